@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstddef>
+#include <limits>
+#include <utility>
+
+#include "listing/output_area.h"
+
+namespace listing {
+
+// An output area that only holds its text, up to a capacity in characters.
+// A text beyond the capacity is refused with EOutOfResources and the area
+// keeps the last text it accepted.
+class MemoryArea : public OutputArea {
+ public:
+  static constexpr std::size_t kUnlimited = std::numeric_limits<std::size_t>::max();
+
+  explicit MemoryArea(std::size_t capacity = kUnlimited) noexcept : capacity_(capacity) {}
+
+  void Clear() override { text_ = AreaText(); }
+  AreaText Text() const override { return text_; }
+  void SetText(AreaText text) override {
+    if (text.Length() > capacity_) RefuseBeyondCapacity();
+    text_ = std::move(text);
+  }
+
+  std::size_t Capacity() const noexcept { return capacity_; }
+
+ private:
+  [[noreturn]] void RefuseBeyondCapacity() const;
+
+  std::size_t capacity_;
+  AreaText text_;
+};
+
+}  // namespace listing
