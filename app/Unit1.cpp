@@ -1,0 +1,44 @@
+#include "app/Unit1.h"
+
+#include "components/form_reader.h"
+#include "listing/list_range.h"
+
+namespace app {
+
+TForm1* Form1 = nullptr;
+
+const QString TForm1::kDescription = QStringLiteral(":/forms/Unit1.ui");
+
+TForm1::TForm1(const QString& description) {
+  components::ReadForm(*this, description);
+  re1 = Find<components::TRichEdit>("re1");
+  Edit1 = Find<components::TEdit>("Edit1");
+  Edit2 = Find<components::TEdit>("Edit2");
+  Button1 = Find<components::TButton>("Button1");
+  Button2 = Find<components::TButton>("Button2");
+  SaveDialog1 = Find<components::TSaveDialog>("SaveDialog1");
+  Button3 = Find<components::TButton>("Button3");
+  Label1 = Find<components::TLabel>("Label1");
+  Label2 = Find<components::TLabel>("Label2");
+}
+
+const components::THandlerTable& TForm1::PublishedHandlers() const {
+  static const components::THandlerTable handlers = components::Publish<TForm1>({
+      {"Button1Click", &TForm1::Button1Click},
+      {"Button2Click", &TForm1::Button2Click},
+      {"Button3Click", &TForm1::Button3Click},
+  });
+  return handlers;
+}
+
+void TForm1::Button1Click(TObject* /*Sender*/) {
+  listing::ListRange(Edit1->Text(), Edit2->Text(), *re1);
+}
+
+void TForm1::Button2Click(TObject* /*Sender*/) {
+  // The Save command comes with the save dialog.
+}
+
+void TForm1::Button3Click(TObject* /*Sender*/) { Close(); }
+
+}  // namespace app

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+
+namespace app {
+
+// A message as the error box shows it: a "." is added when the message is
+// not empty and its last character's code is above that of ".".
+QString WithClosingPeriod(QString message);
+
+// The error display: a modal box captioned with the application's title,
+// with the stop icon and one OK button. Returns once the user dismisses it.
+void ShowErrorBox(std::exception_ptr error);
+
+// What a failure before the message loop shows: a box captioned
+// "Application Error" naming the error's class and giving its message, and
+// the same text on standard error (the only place left without a display).
+void ShowStartUpFailure(std::exception_ptr error) noexcept;
+
+}  // namespace app

@@ -1,0 +1,34 @@
+#include "app/start_up.h"
+
+#include <QString>
+#include <exception>
+
+#include "app/Unit1.h"
+#include "app/error_display.h"
+#include "components/application.h"
+
+namespace app {
+
+int RunApplication(components::TApplication& application, const std::function<void()>& createForms) {
+  application.SetTitle(QStringLiteral("Тарвело"));
+  application.SetExceptionDisplay(ShowErrorBox);
+  try {
+    createForms();
+  } catch (...) {
+    ShowStartUpFailure(std::current_exception());
+    return 1;
+  }
+  return application.Run();
+}
+
+int RunProgram(const char* programName) noexcept {
+  try {
+    components::TApplication application(programName);
+    return RunApplication(application, [&application] { application.CreateForm(Form1); });
+  } catch (...) {
+    ShowStartUpFailure(std::current_exception());
+    return 1;
+  }
+}
+
+}  // namespace app

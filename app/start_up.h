@@ -1,0 +1,19 @@
+#pragma once
+
+#include <functional>
+
+namespace components {
+class TApplication;
+}
+
+namespace app {
+
+// The program: start-up, the message loop, the end. Returns the exit code:
+// 0 after a normal end, 1 after a failure during start-up.
+int RunProgram(const char* programName) noexcept;
+
+// Start-up from a ready application object: the title, then the forms that
+// createForms makes, then the message loop.
+int RunApplication(components::TApplication& application, const std::function<void()>& createForms);
+
+}  // namespace app

@@ -1,0 +1,74 @@
+#include "components/form.h"
+
+#include <QEvent>
+#include <QRect>
+#include <QWindow>
+
+#include "components/form_reader.h"
+
+namespace components {
+
+TForm::TForm() : client_(new QWidget) {
+  setFrameShape(QFrame::NoFrame);
+  setFocusPolicy(Qt::NoFocus);
+  setWidgetResizable(true);
+  setWidget(client_);
+  setAttribute(Qt::WA_DeleteOnClose, false);  // the application owns it
+}
+
+void TForm::Loaded() { SetDesignedBounds(QPoint(left_, top_), QSize(width_, height_)); }
+
+QString TForm::ClassName() const {
+  const QString name = QLatin1String(metaObject()->className());
+  return name.mid(name.lastIndexOf(u':') + 1);
+}
+
+void TForm::MissingComponent(const char* name) const {
+  throw EReadError(
+      QStringLiteral("%1 has no component %2").arg(ClassName(), QLatin1String(name)).toStdString());
+}
+
+void TForm::SetDesignedBounds(QPoint outerTopLeft, QSize outerSize) {
+  outerTopLeft_ = outerTopLeft;
+  outerSize_ = outerSize;
+  // Until the window manager has framed the window, the client size is the
+  // one the description stores.
+  move(outerTopLeft);  // a window's position is that of its frame
+}
+
+void TForm::Show() {
+  // The controls' extent: below it the window scrolls.
+  QRect extent;
+  for (const QWidget* child : client_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    extent |= child->geometry();
+  }
+  client_->setMinimumSize(extent.right() + 1, extent.bottom() + 1);
+  show();
+}
+
+void TForm::Close() { close(); }
+
+bool TForm::event(QEvent* event) {
+  const bool handled = QScrollArea::event(event);
+  // The frame is known only once the window manager has put it around the
+  // window; then the client size is set so that the outer size is the
+  // designed one. Done once: later the user may resize freely.
+  if (!outerSizeFitted_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
+                            event->type() == QEvent::Expose)) {
+    FitOuterSize();
+  }
+  return handled;
+}
+
+void TForm::FitOuterSize() {
+  if (!isVisible() || outerSize_.isEmpty() || windowHandle() == nullptr) return;
+  const QMargins frame = windowHandle()->frameMargins();
+  if (frame.isNull()) return;
+  outerSizeFitted_ = true;
+  const QSize client(outerSize_.width() - frame.left() - frame.right(),
+                     outerSize_.height() - frame.top() - frame.bottom());
+  if (client != size()) resize(client);
+  if (frameGeometry().topLeft() != outerTopLeft_) move(outerTopLeft_);
+}
+
+}  // namespace components

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QPoint>
+#include <QScrollArea>
+#include <QSize>
+#include <QString>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "components/component.h"
+#include "components/object.h"
+
+namespace components {
+
+class TForm;
+
+// A form's published handlers, by name: what a form description's
+// connections are bound to when the form is built.
+using TFormHandler = std::function<void(TForm& form, TObject* sender)>;
+using THandlerTable = std::map<std::string, TFormHandler, std::less<>>;
+
+template <typename Form>
+THandlerTable Publish(std::initializer_list<std::pair<const char*, void (Form::*)(TObject*)>> handlers) {
+  THandlerTable table;
+  for (const auto& [name, method] : handlers) {
+    table.emplace(name, [method](TForm& form, TObject* sender) {
+      (static_cast<Form&>(form).*method)(sender);
+    });
+  }
+  return table;
+}
+
+// A top-level window built from a form description. Its controls keep the
+// places and sizes the description gives; when the window is smaller than
+// the controls' extent, it scrolls.
+class TForm : public QScrollArea, public TComponent {
+  Q_OBJECT
+  // The window's outer bounds, frame and title bar included. The client
+  // area's size is the "geometry" that the description stores.
+  Q_PROPERTY(int Left MEMBER left_)
+  Q_PROPERTY(int Top MEMBER top_)
+  Q_PROPERTY(int Width MEMBER width_)
+  Q_PROPERTY(int Height MEMBER height_)
+
+ public:
+  TForm();
+
+  void Loaded() override;
+
+  // The form's class as a description names it: without its namespace.
+  QString ClassName() const;
+
+  // The component of that name and class, for the form's references to its
+  // components. Throws EReadError when there is none.
+  template <typename Component>
+  Component* Find(const char* name) const {
+    auto* found = findChild<Component*>(QString::fromLatin1(name));
+    if (found == nullptr) MissingComponent(name);
+    return found;
+  }
+
+  // The widget the controls stand on: the window's client area.
+  QWidget* ClientArea() const noexcept { return client_; }
+
+  // Where the window's outer frame goes and how large it is, title bar and
+  // borders included, once the window system reports them.
+  void SetDesignedBounds(QPoint outerTopLeft, QSize outerSize);
+
+  virtual const THandlerTable& PublishedHandlers() const = 0;
+
+  void Show();
+  // A close request: always allowed, asks nothing.
+  void Close();
+
+ protected:
+  bool event(QEvent* event) override;
+
+ private:
+  [[noreturn]] void MissingComponent(const char* name) const;
+  void FitOuterSize();
+
+  int left_ = 0;
+  int top_ = 0;
+  int width_ = 0;
+  int height_ = 0;
+
+  QWidget* client_;
+  QPoint outerTopLeft_;
+  QSize outerSize_;
+  bool outerSizeFitted_ = false;
+};
+
+}  // namespace components

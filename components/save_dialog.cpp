@@ -1,0 +1,7 @@
+#include "components/save_dialog.h"
+
+namespace components {
+
+TSaveDialog::TSaveDialog(QObject* parent) : QObject(parent) {}
+
+}  // namespace components

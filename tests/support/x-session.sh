@@ -1,0 +1,68 @@
+# Sourced by the end-to-end tests: a real X server (Xvfb) with a small window
+# manager (openbox), so that windows get frames, a close box and Alt+F4.
+#
+#   start_x_session          sets DISPLAY; stops itself when the shell exits
+#   wait_for_window NAME [S] prints the id of the visible window titled NAME
+#   wait_for_exit PID [S]    waits for PID (a child of this shell) to end and
+#                            sets EXIT_CODE; call it directly, not in $(...)
+
+start_x_session() {
+  local fd_file
+  fd_file=$(mktemp)
+  # -displayfd picks a free display number without races between tests.
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fd_file" >/dev/null 2>&1 &
+  X_SERVER_PID=$!
+  local i
+  for ((i = 0; i < 100; i++)); do
+    [[ -s "$fd_file" ]] && break
+    sleep 0.1
+  done
+  [[ -s "$fd_file" ]] || { echo "Xvfb did not start" >&2; return 1; }
+  export DISPLAY=":$(head -n 1 "$fd_file")"
+  rm -f "$fd_file"
+  trap stop_x_session EXIT
+
+  X_CONFIG_HOME=$(mktemp -d)
+  XDG_CONFIG_HOME="$X_CONFIG_HOME" openbox >/dev/null 2>&1 &
+  WINDOW_MANAGER_PID=$!
+  # The window manager is up once it owns the screen's WM selection.
+  for ((i = 0; i < 100; i++)); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.1
+  done
+  echo "openbox did not start" >&2
+  return 1
+}
+
+stop_x_session() {
+  [[ -n "${WINDOW_MANAGER_PID:-}" ]] && kill "$WINDOW_MANAGER_PID" 2>/dev/null
+  [[ -n "${X_SERVER_PID:-}" ]] && kill "$X_SERVER_PID" 2>/dev/null
+  [[ -n "${X_CONFIG_HOME:-}" ]] && rm -rf "$X_CONFIG_HOME"
+  WINDOW_MANAGER_PID= X_SERVER_PID= X_CONFIG_HOME=
+}
+
+wait_for_window() {
+  local name=$1 seconds=${2:-20} id i
+  for ((i = 0; i < seconds * 10; i++)); do
+    id=$(xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null | head -n 1)
+    [[ -n "$id" ]] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  echo "no window titled '$name' appeared within ${seconds}s" >&2
+  return 1
+}
+
+wait_for_exit() {
+  local pid=$1 seconds=${2:-20} i
+  for ((i = 0; i < seconds * 10; i++)); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      EXIT_CODE=0
+      wait "$pid" || EXIT_CODE=$?
+      return 0
+    fi
+    sleep 0.1
+  done
+  echo "process $pid did not end within ${seconds}s" >&2
+  kill "$pid" 2>/dev/null
+  return 1
+}
