@@ -5,6 +5,7 @@
 #include "listing/errors.h"
 #include "listing/format_number.h"
 #include "listing/list_range.h"
+#include "listing/listing_file.h"
 #include "listing/memory_area.h"
 #include "listing/output_area.h"
 #include "listing/parse_bound.h"

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace listing {
+
+// The name a listing is saved under: the name the user kept, followed by
+// ".txt", always, even when it ends in ".txt" already. Nothing else changes.
+std::string ListingFileName(std::string_view keptName);
+
+// Writes text to the file targetName, byte for byte (no byte order mark, no
+// added line break), creating it or replacing it without asking.
+//
+// The text goes to a private temporary file beside the target, which then
+// replaces the target in one rename, so a failure leaves the old file as it
+// was. The replacement keeps the old file's permission bits (and owner where
+// allowed); a new file gets 0666 less the umask. A symbolic link is written
+// through: the file it points to is replaced, the link stays. Where no
+// temporary file can be made beside a writable target, the target is written
+// in place.
+//
+// Throws EFCreateError "Cannot create file <targetName>" when the target
+// cannot be created or opened for writing (then nothing is created or
+// changed), and EOutOfResources "Failed to Save Stream" when writing, syncing
+// or closing fails.
+void SaveListingFile(const std::string& targetName, std::string_view text);
+
+}  // namespace listing

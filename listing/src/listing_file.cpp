@@ -1,0 +1,284 @@
+#include "listing/listing_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <climits>
+#include <cstddef>
+#include <fstream>
+#include <mutex>
+#include <optional>
+#include <utility>
+
+#include "listing/errors.h"
+
+namespace listing {
+namespace {
+
+// Links are followed no further than the system itself would (SYMLOOP_MAX).
+constexpr int kMaxLinks = 40;
+
+[[noreturn]] void ThrowCannotCreate(const std::string& targetName) {
+  throw EFCreateError("Cannot create file " + targetName);
+}
+
+[[noreturn]] void ThrowWriteFailure() { throw EOutOfResources("Failed to Save Stream"); }
+
+// An open file, closed when it goes out of scope.
+class OpenFile {
+ public:
+  explicit OpenFile(int descriptor) noexcept : descriptor_(descriptor) {}
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  ~OpenFile() { Close(); }
+
+  bool IsOpen() const noexcept { return descriptor_ >= 0; }
+  int Descriptor() const noexcept { return descriptor_; }
+
+  // A failing close may have lost written data, so its result counts.
+  bool Close() noexcept {
+    if (descriptor_ < 0) return true;
+    const int descriptor = std::exchange(descriptor_, -1);
+    return ::close(descriptor) == 0;
+  }
+
+ private:
+  int descriptor_;
+};
+
+// A private file (mode 0600) beside the target, made from a name pattern
+// ending in "XXXXXX". Closed and removed when it goes out of scope, unless it
+// has taken the target's place.
+class TemporaryFile {
+ public:
+  explicit TemporaryFile(std::string pattern)
+      : name_(std::move(pattern)), file_(::mkstemp(name_.data())) {
+    if (file_.IsOpen()) {
+      // Not handed on to programs this one starts.
+      ::fcntl(file_.Descriptor(), F_SETFD, FD_CLOEXEC);
+    } else {
+      name_.clear();
+    }
+  }
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+  ~TemporaryFile() {
+    file_.Close();
+    if (!name_.empty()) ::unlink(name_.c_str());
+  }
+
+  bool IsOpen() const noexcept { return file_.IsOpen(); }
+  OpenFile& File() noexcept { return file_; }
+  const std::string& Name() const noexcept { return name_; }
+
+  // It is the target now: there is nothing left to remove.
+  void Keep() noexcept { name_.clear(); }
+
+ private:
+  std::string name_;
+  OpenFile file_;
+};
+
+bool WriteAll(int descriptor, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t written = ::write(descriptor, text.data(), text.size());
+    if (written < 0 && errno == EINTR) continue;
+    // A write that takes nothing would never finish.
+    if (written <= 0) return false;
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+bool Sync(int descriptor) {
+  int result;
+  do {
+    result = ::fsync(descriptor);
+  } while (result != 0 && errno == EINTR);
+  // EINVAL: a file that cannot be synced at all, such as a terminal.
+  return result == 0 || errno == EINVAL;
+}
+
+// A rename is durable only once its folder is synced.
+void SyncFolder(const std::string& folder) {
+  OpenFile directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  // A folder we may write to but not read cannot be opened for syncing; the
+  // rename has been made all the same.
+  if (!directory.IsOpen()) return;
+  if (!Sync(directory.Descriptor())) ThrowWriteFailure();
+  if (!directory.Close()) ThrowWriteFailure();
+}
+
+// The mode a file newly made by open(..., 0666) would get.
+mode_t NewFileMode() {
+  // Linux shows the umask without changing it; elsewhere it can only be read
+  // by setting it, and is put back at once.
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    constexpr std::string_view kKey = "Umask:";
+    if (line.compare(0, kKey.size(), kKey) != 0) continue;
+    std::size_t start = kKey.size();
+    while (start < line.size() && (line[start] == ' ' || line[start] == '\t')) ++start;
+    const char* const first = line.data() + start;
+    unsigned mask = 0;
+    const auto [end, error] = std::from_chars(first, line.data() + line.size(), mask, 8);
+    if (error == std::errc() && end != first) return 0666 & ~static_cast<mode_t>(mask);
+    break;
+  }
+  static std::mutex mutex;
+  const std::lock_guard lock(mutex);
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+std::optional<std::string> ReadLink(const std::string& path) {
+  std::string target(256, '\0');
+  for (;;) {
+    const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+    if (length < 0) return std::nullopt;
+    // A result that fills the buffer may have been cut short.
+    if (static_cast<std::size_t>(length) < target.size()) {
+      target.resize(static_cast<std::size_t>(length));
+      return target;
+    }
+    target.resize(target.size() * 2);
+  }
+}
+
+// The file a save replaces, after following symbolic links.
+struct Target {
+  std::string path;
+  std::optional<struct stat> status;  // empty: no file there yet
+};
+
+// Follows links from name to the file they lead to, which need not exist yet
+// (a dangling link makes the file it points to). Empty when the chain cannot
+// be followed: a loop, a missing or inaccessible folder part, a name too long.
+std::optional<Target> Locate(const std::string& name) {
+  Target target{name, std::nullopt};
+  for (int links = 0; links <= kMaxLinks; ++links) {
+    struct stat status;
+    if (::lstat(target.path.c_str(), &status) != 0) {
+      if (errno != ENOENT) return std::nullopt;
+      return target;
+    }
+    if (!S_ISLNK(status.st_mode)) {
+      target.status = status;
+      return target;
+    }
+    std::optional<std::string> pointee = ReadLink(target.path);
+    if (!pointee || pointee->empty()) return std::nullopt;
+    if ((*pointee)[0] == '/') {
+      target.path = std::move(*pointee);
+    } else {
+      // Relative to the link's own folder, not to the working folder.
+      const std::size_t slash = target.path.rfind('/');
+      target.path.erase(slash == std::string::npos ? 0 : slash + 1);
+      target.path += *pointee;
+    }
+  }
+  return std::nullopt;
+}
+
+// path up to its last "/" (kept), and the name after it.
+std::pair<std::string_view, std::string_view> SplitFolder(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string_view::npos) return {std::string_view(), path};
+  return {path.substr(0, slash + 1), path.substr(slash + 1)};
+}
+
+// Hidden, named after the target so a leftover shows what it belonged to,
+// and kept within NAME_MAX so long names still get a temporary file.
+std::string TemporaryPattern(std::string_view folder, std::string_view base) {
+  constexpr std::string_view kSuffix = ".XXXXXX";
+  const std::size_t room = NAME_MAX - 1 - kSuffix.size();
+  std::string pattern(folder);
+  pattern.append(".").append(base.substr(0, room)).append(kSuffix);
+  return pattern;
+}
+
+// Gives the temporary file the target's permission bits, and its owner where
+// allowed (most users may not give a file away; a group they belong to may
+// stay). A new target gets what creating it directly would have given.
+bool TakeOverMode(int descriptor, const Target& target) {
+  if (!target.status) return ::fchmod(descriptor, NewFileMode()) == 0;
+  const struct stat& old = *target.status;
+  // Before fchmod: a change of owner clears the set-user-ID and set-group-ID bits.
+  if (::fchown(descriptor, old.st_uid, old.st_gid) != 0) {
+    (void)::fchown(descriptor, static_cast<uid_t>(-1), old.st_gid);
+  }
+  return ::fchmod(descriptor, old.st_mode & 07777) == 0;
+}
+
+// Writes the text to a temporary file and renames it over the target.
+// Returns false, having changed nothing, when no temporary file could be
+// made ready beside the target.
+bool ReplaceByRename(const std::string& targetName, const Target& target, std::string_view text) {
+  const auto [folder, base] = SplitFolder(target.path);
+  TemporaryFile temporary(TemporaryPattern(folder, base));
+  if (!temporary.IsOpen()) return false;
+  if (!TakeOverMode(temporary.File().Descriptor(), target)) return false;
+
+  if (!WriteAll(temporary.File().Descriptor(), text)) ThrowWriteFailure();
+  if (!Sync(temporary.File().Descriptor())) ThrowWriteFailure();
+  if (!temporary.File().Close()) ThrowWriteFailure();
+  // The target could not be replaced: to the user, it could not be created.
+  if (::rename(temporary.Name().c_str(), target.path.c_str()) != 0) ThrowCannotCreate(targetName);
+  temporary.Keep();
+
+  SyncFolder(folder.empty() ? std::string(".") : std::string(folder));
+  return true;
+}
+
+// Truncates and writes the target itself: for files that cannot be renamed
+// over (devices, pipes) and for folders that take no new file.
+void WriteInPlace(const std::string& targetName, const Target& target, std::string_view text) {
+  OpenFile file(
+      ::open(target.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666));
+  if (!file.IsOpen()) ThrowCannotCreate(targetName);
+  if (!WriteAll(file.Descriptor(), text)) ThrowWriteFailure();
+  if (!Sync(file.Descriptor())) ThrowWriteFailure();
+  if (!file.Close()) ThrowWriteFailure();
+}
+
+}  // namespace
+
+std::string ListingFileName(std::string_view keptName) {
+  std::string name;
+  name.reserve(keptName.size() + 4);
+  name.append(keptName).append(".txt");
+  return name;
+}
+
+void SaveListingFile(const std::string& targetName, std::string_view text) {
+  // The system ends a name at its first NUL, so such a name would save
+  // under another file's name.
+  if (targetName.empty() || targetName.find('\0') != std::string::npos) {
+    ThrowCannotCreate(targetName);
+  }
+  const std::optional<Target> target = Locate(targetName);
+  if (!target) ThrowCannotCreate(targetName);
+  // A name ending in "/" can only be a folder.
+  if (SplitFolder(target->path).second.empty()) ThrowCannotCreate(targetName);
+
+  if (target->status) {
+    if (S_ISDIR(target->status->st_mode)) ThrowCannotCreate(targetName);
+    // A folder that takes new files would let a rename replace a read-only
+    // file; the file's own rights decide.
+    if (::faccessat(AT_FDCWD, target->path.c_str(), W_OK, AT_EACCESS) != 0) {
+      ThrowCannotCreate(targetName);
+    }
+    if (!S_ISREG(target->status->st_mode)) {
+      WriteInPlace(targetName, *target, text);
+      return;
+    }
+  }
+  if (!ReplaceByRename(targetName, *target, text)) WriteInPlace(targetName, *target, text);
+}
+
+}  // namespace listing

@@ -1,0 +1,106 @@
+// The error display: the period rule, the box, and failures at start-up.
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <new>
+#include <stdexcept>
+
+#include "app/Unit1.h"
+#include "app/error_display.h"
+#include "app/start_up.h"
+#include "gui_test_support.h"
+#include "listing/errors.h"
+
+class ErrorDisplayTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void initTestCase() {
+    components::TApplication::Instance()->SetTitle(QStringLiteral("Тарвело"));
+    components::TApplication::Instance()->SetExceptionDisplay(app::ShowErrorBox);
+  }
+
+  void periodRule_data() {
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("letter") << "'abc' is not a valid integer value" << "'abc' is not a valid integer value.";
+    QTest::newRow("period") << "Done." << "Done.";
+    QTest::newRow("space") << "ends in a space " << "ends in a space ";
+    QTest::newRow("parenthesis") << "(see above)" << "(see above)";
+    QTest::newRow("line feed") << "line\n" << "line\n";
+    QTest::newRow("comma, code 44") << "a," << "a,";
+    QTest::newRow("hyphen, code 45") << "a-" << "a-";
+    QTest::newRow("slash, code 47") << "a/" << "a/.";
+    QTest::newRow("digit") << "1048576" << "1048576.";
+    QTest::newRow("Cyrillic") << "Тарвело" << "Тарвело.";
+    QTest::newRow("beyond the BMP") << QString::fromUtf8("x\xF0\x9F\x98\x80") << QString::fromUtf8("x\xF0\x9F\x98\x80.");
+    QTest::newRow("empty") << "" << "";
+  }
+  void periodRule() {
+    QFETCH(QString, message);
+    QFETCH(QString, shown);
+    QCOMPARE(app::WithClosingPeriod(message), shown);
+  }
+
+  void theBox_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("listing error") << 0 << "'abc' is not a valid integer value.";
+    QTest::newRow("out of memory") << 1 << "Out of memory.";
+    QTest::newRow("other standard error") << 2 << "vector too long.";
+    QTest::newRow("empty message") << 3 << "";
+  }
+  void theBox() {
+    QFETCH(int, kind);
+    QFETCH(QString, text);
+    gui_test::SeenBox seen;
+    gui_test::DismissNextBox(seen);
+    // Thrown from a handler called through the one dispatch point.
+    components::CallHandler([kind] {
+      switch (kind) {
+        case 0: throw listing::EConvertError("'abc' is not a valid integer value");
+        case 1: throw std::bad_alloc();
+        case 2: throw std::length_error("vector too long");
+        default: throw listing::Exception("");
+      }
+    });
+    QVERIFY(seen.shown);
+    QCOMPARE(seen.title, QStringLiteral("Тарвело"));
+    QCOMPARE(seen.text, text);
+    QCOMPARE(seen.icon, QMessageBox::Critical);
+    QCOMPARE(seen.buttons, 1);
+    QCOMPARE(seen.buttonText, QStringLiteral("OK"));
+    QVERIFY(seen.modal);
+  }
+
+  void descriptionNamingAMissingHandlerFailsStartUp() {
+    QFile real(app::TForm1::kDescription);
+    QVERIFY(real.open(QIODevice::ReadOnly));
+    QByteArray description = real.readAll();
+    QVERIFY(description.contains("<slot>Button3Click()</slot>"));
+    description.replace("<slot>Button3Click()</slot>", "<slot>Button4Click()</slot>");
+    QTemporaryDir folder;
+    QFile broken(folder.filePath(QStringLiteral("Unit1.ui")));
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write(description);
+    broken.close();
+
+    gui_test::SeenBox seen;
+    gui_test::DismissNextBox(seen);
+    std::unique_ptr<app::TForm1> form;
+    const int exitCode = app::RunApplication(*components::TApplication::Instance(), [&] {
+      form = std::make_unique<app::TForm1>(broken.fileName());
+    });
+    QCOMPARE(exitCode, 1);
+    QVERIFY(!form);  // never made, so never shown
+    QVERIFY(seen.shown);
+    QCOMPARE(seen.title, QStringLiteral("Application Error"));
+    QVERIFY2(seen.text.startsWith(u"EReadError: "), qPrintable(seen.text));
+    QVERIFY2(seen.text.contains(u"TForm1 has no handler Button4Click for Button3.clicked()"),
+             qPrintable(seen.text));
+    QCOMPARE(seen.icon, QMessageBox::Critical);
+  }
+};
+
+TARVELO_GUI_TEST_MAIN(ErrorDisplayTest)
+#include "error_display_test.moc"

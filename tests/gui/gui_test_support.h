@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QString>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "components/application.h"
+#include "components/handler_dispatch.h"
+
+namespace gui_test {
+
+// What a message box showed before the test dismissed it.
+struct SeenBox {
+  bool shown = false;
+  QString title;
+  QString text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  int buttons = 0;
+  QString buttonText;
+  bool modal = false;
+};
+
+// Waits (from the event loop, so it works while a box's own loop runs) for
+// the next message box, writes down what it shows and presses its OK button
+// with Enter, as a user would.
+inline void DismissNextBox(SeenBox& seen) {
+  auto* poll = new QTimer;
+  poll->setInterval(10);
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, &seen] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr || !box->isVisible()) return;
+    seen.shown = true;
+    seen.title = box->windowTitle();
+    seen.text = box->text();
+    seen.icon = box->icon();
+    seen.buttons = box->buttons().size();
+    seen.buttonText = box->buttons().isEmpty() ? QString() : box->buttons().first()->text();
+    seen.modal = box->windowModality() == Qt::ApplicationModal;
+    QTest::keyClick(box, Qt::Key_Enter);
+    poll->deleteLater();
+  });
+  poll->start();
+}
+
+}  // namespace gui_test
+
+// A test executable's main: one application object for all its tests, as
+// the program has, on the offscreen platform unless told otherwise.
+#define TARVELO_GUI_TEST_MAIN(TestClass)                             \
+  int main(int argc, char* argv[]) {                                 \
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {            \
+      qputenv("QT_QPA_PLATFORM", "offscreen");                       \
+    }                                                                \
+    components::TApplication application(argv[0]);                  \
+    TestClass test;                                                  \
+    return QTest::qExec(&test, argc, argv);                          \
+  }

@@ -1,0 +1,279 @@
+// The main window through real widgets and real key and mouse events.
+#include <QApplication>
+#include <QClipboard>
+#include <QFontInfo>
+#include <QScrollBar>
+#include <QTest>
+#include <memory>
+
+#include "app/Unit1.h"
+#include "app/error_display.h"
+#include "gui_test_support.h"
+#include "listing/list_range.h"
+#include "listing/memory_area.h"
+
+using app::TForm1;
+
+namespace {
+
+QString Listed(const char* lower, const char* upper) {
+  listing::MemoryArea area;
+  listing::ListRange(lower, upper, area);
+  return QString::fromStdString(area.Text().ToString());
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<TForm1> form;
+
+  QWidget* Control(const QString& name) const { return form->findChild<QWidget*>(name); }
+  QWidget* Focused() const { return QApplication::focusWidget(); }
+  void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(Focused(), static_cast<Qt::Key>(key), modifiers);
+  }
+  void FocusByTab(QWidget* target) {
+    for (int i = 0; i < 8 && Focused() != target; ++i) Press(Qt::Key_Tab);
+    QCOMPARE(Focused(), target);
+  }
+  QString AreaWidgetText() const { return form->re1->toPlainText(); }
+
+ private Q_SLOTS:
+  void initTestCase() {
+    components::TApplication::Instance()->SetTitle(QStringLiteral("Тарвело"));
+    components::TApplication::Instance()->SetExceptionDisplay(app::ShowErrorBox);
+  }
+
+  void init() {
+    form = std::make_unique<TForm1>();
+    form->Show();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+  }
+
+  void cleanup() { form.reset(); }
+
+  void layout_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    QTest::newRow("re1") << "re1" << QRect(192, 32, 473, 313);
+    QTest::newRow("Edit1") << "Edit1" << QRect(16, 32, 49, 21);
+    QTest::newRow("Edit2") << "Edit2" << QRect(104, 32, 57, 21);
+    QTest::newRow("Button1") << "Button1" << QRect(16, 64, 145, 25);
+    QTest::newRow("Button2") << "Button2" << QRect(16, 104, 145, 25);
+    QTest::newRow("Button3") << "Button3" << QRect(16, 136, 145, 25);
+  }
+  void layout() {
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    QCOMPARE(Control(name)->geometry(), geometry);
+  }
+
+  void captionsAndLabels() {
+    QCOMPARE(form->windowTitle(), QStringLiteral("Тарвело"));
+    QCOMPARE(form->Label1->text(), QStringLiteral("Од"));
+    QCOMPARE(form->Label2->text(), QStringLiteral("До"));
+    QCOMPARE(form->Button1->text(), QStringLiteral("Почни"));
+    QCOMPARE(form->Button2->text(), QStringLiteral("Сними"));
+    QCOMPARE(form->Button3->text(), QStringLiteral("Излез"));
+    // Labels stand where the description puts them and fit their captions.
+    QCOMPARE(form->Label1->pos(), QPoint(24, 16));
+    QCOMPARE(form->Label2->pos(), QPoint(112, 16));
+    QCOMPARE(form->Label1->size(), form->Label1->sizeHint());
+    QCOMPARE(form->Label1->buddy(), nullptr);
+    QCOMPARE(form->Label1->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(QFontInfo(form->Button1->font()).pointSize(), 8);
+    QCOMPARE(form->SaveDialog1->Filter(), QStringLiteral("Text|*.txt"));
+  }
+
+  void firstFocusIsInTheOutputArea() {
+    QCOMPARE(Focused(), form->re1);
+    QTest::keyClicks(Focused(), QStringLiteral("12"));
+    QCOMPARE(AreaWidgetText(), QStringLiteral("12"));
+    QCOMPARE(form->Edit1->text(), QString());
+  }
+
+  void tabOrder_data() {
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<bool>("backwards");
+    QTest::addColumn<QString>("to");
+    const QStringList order = {"re1", "Edit1", "Edit2", "Button1", "Button2", "Button3"};
+    for (qsizetype i = 0; i < order.size(); ++i) {
+      const QString next = order[(i + 1) % order.size()];
+      const QString previous = order[(i + order.size() - 1) % order.size()];
+      QTest::addRow("Tab from %s", qPrintable(order[i])) << order[i] << false << next;
+      QTest::addRow("Shift+Tab from %s", qPrintable(order[i])) << order[i] << true << previous;
+    }
+  }
+  void tabOrder() {
+    QFETCH(QString, from);
+    QFETCH(bool, backwards);
+    QFETCH(QString, to);
+    FocusByTab(Control(from));
+    Press(backwards ? Qt::Key_Backtab : Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
+    QCOMPARE(Focused(), Control(to));
+  }
+
+  void enterAndEscapeRunNothing_data() {
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<int>("key");
+    for (const char* where : {"re1", "Edit1", "Edit2"}) {
+      QTest::addRow("Enter in %s", where) << where << int(Qt::Key_Return);
+      QTest::addRow("keypad Enter in %s", where) << where << int(Qt::Key_Enter);
+    }
+    for (const char* where : {"re1", "Edit1", "Edit2", "Button1", "Button2", "Button3"}) {
+      QTest::addRow("Esc on %s", where) << where << int(Qt::Key_Escape);
+    }
+  }
+  void enterAndEscapeRunNothing() {
+    QFETCH(QString, where);
+    QFETCH(int, key);
+    form->Edit1->setText(QStringLiteral("1"));
+    form->Edit2->setText(QStringLiteral("3"));
+    form->re1->setPlainText(QStringLiteral("kept"));
+    FocusByTab(Control(where));
+    Press(key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    QTest::qWait(20);
+    QCOMPARE(AreaWidgetText(), QStringLiteral("kept"));
+    QCOMPARE(form->Edit1->text(), QStringLiteral("1"));
+    QCOMPARE(form->Edit2->text(), QStringLiteral("3"));
+    QVERIFY(form->isVisible());
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+  }
+
+  void startCommand_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("mouse click") << "click";
+    QTest::newRow("Space") << "space";
+    QTest::newRow("Enter") << "enter";
+  }
+  void startCommand() {
+    QFETCH(QString, how);
+    form->Edit1->setText(QStringLiteral("1"));
+    form->Edit2->setText(QStringLiteral("5"));
+    if (how == u"click") {
+      QTest::mouseClick(form->Button1, Qt::LeftButton);
+    } else {
+      FocusByTab(form->Button1);
+      Press(how == u"space" ? Qt::Key_Space : Qt::Key_Return);
+    }
+    // The area answers at once; the widget catches up in the event loop.
+    QCOMPARE(QString::fromStdString(form->re1->Text().ToString()), QStringLiteral("1  2  3  4  5  "));
+    QTRY_COMPARE(AreaWidgetText(), QStringLiteral("1  2  3  4  5  "));
+    QCOMPARE(form->Edit1->text(), QStringLiteral("1"));
+  }
+
+  void startReplacesWhatTheUserTyped() {
+    QTest::keyClicks(form->re1, QStringLiteral("typed"));
+    form->Edit1->setText(QStringLiteral("-2"));
+    form->Edit2->setText(QStringLiteral("0"));
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    QTRY_COMPARE(AreaWidgetText(), QStringLiteral("-2  -1  0  "));
+    // Read back after the widget has caught up, edits included.
+    form->re1->moveCursor(QTextCursor::End);
+    QTest::keyClicks(form->re1, QStringLiteral("x"));
+    QCOMPARE(QString::fromStdString(form->re1->Text().ToString()), QStringLiteral("-2  -1  0  x"));
+  }
+
+  void autoSelectFromTheKeyboardOnly() {
+    form->Edit1->setText(QStringLiteral("12"));
+    FocusByTab(form->Edit1);
+    QCOMPARE(form->Edit1->selectedText(), QStringLiteral("12"));
+    QTest::keyClicks(form->Edit1, QStringLiteral("7"));
+    QCOMPARE(form->Edit1->text(), QStringLiteral("7"));
+
+    form->Edit2->setText(QStringLiteral("34"));
+    QTest::mouseClick(form->Edit2, Qt::LeftButton, Qt::NoModifier, QPoint(4, 10));
+    QCOMPARE(Focused(), form->Edit2);
+    QCOMPARE(form->Edit2->selectedText(), QString());
+  }
+
+  void enterInTheOutputAreaInsertsNoLineBreak() {
+    QTest::keyClicks(form->re1, QStringLiteral("ab"));
+    QTest::keyClick(form->re1, Qt::Key_Return);
+    QTest::keyClicks(form->re1, QStringLiteral("c"));
+    QCOMPARE(AreaWidgetText(), QStringLiteral("abc"));
+  }
+
+  void typingStopsAt256Characters() {
+    QTest::keyClicks(form->re1, QString(256, u'a'));
+    QCOMPARE(AreaWidgetText().size(), 256);
+    QTest::keyClicks(form->re1, QStringLiteral("b"));
+    QCOMPARE(AreaWidgetText(), QString(256, u'a'));
+    // Deleting is always allowed, and then typing again.
+    QTest::keyClick(form->re1, Qt::Key_Backspace);
+    QTest::keyClicks(form->re1, QStringLiteral("b"));
+    QCOMPARE(AreaWidgetText(), QString(255, u'a') + u'b');
+    // Typing over a selection needs no room of its own.
+    form->re1->selectAll();
+    QTest::keyClicks(form->re1, QStringLiteral("z"));
+    QCOMPARE(AreaWidgetText(), QStringLiteral("z"));
+  }
+
+  void pasteTakesWhatFits() {
+    QTest::keyClicks(form->re1, QString(250, u'a'));
+    QApplication::clipboard()->setText(QStringLiteral("0123456789"));
+    QTest::keyClick(form->re1, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(AreaWidgetText(), QString(250, u'a') + QStringLiteral("012345"));
+    QTest::keyClick(form->re1, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(AreaWidgetText().size(), 256);
+  }
+
+  void badBoundShowsTheErrorAndTheWindowGoesOn() {
+    form->re1->setPlainText(QStringLiteral("old"));
+    form->Edit1->setText(QStringLiteral("abc"));
+    form->Edit2->setText(QStringLiteral("xyz"));
+    gui_test::SeenBox seen;
+    gui_test::DismissNextBox(seen);
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    QVERIFY(seen.shown);
+    QCOMPARE(seen.text, QStringLiteral("'abc' is not a valid integer value."));
+    QCOMPARE(seen.title, QStringLiteral("Тарвело"));
+    QTRY_COMPARE(AreaWidgetText(), QString());
+
+    form->Edit1->setText(QStringLiteral("1"));
+    form->Edit2->setText(QStringLiteral("2"));
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    QTRY_COMPARE(AreaWidgetText(), QStringLiteral("1  2  "));
+  }
+
+  void fullAreaShowsTheCapacityErrorAndKeepsWhatFitted() {
+    form->Edit1->setText(QStringLiteral("1"));
+    form->Edit2->setText(QStringLiteral("200000"));
+    gui_test::SeenBox seen;
+    gui_test::DismissNextBox(seen);
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    QVERIFY(seen.shown);
+    QCOMPARE(seen.text, QStringLiteral("The output area cannot hold more than 1048576 characters."));
+    // The listing up to the last number that fitted, whole, never cut.
+    const QString kept = AreaWidgetText();
+    QCOMPARE(kept.size() <= 1048576, true);
+    QVERIFY(kept.endsWith(u"  "));
+    const QString last = kept.trimmed().section(u' ', -1);
+    QCOMPARE(kept, Listed("1", last.toLatin1().constData()));
+    QCOMPARE(kept.size() + last.size() + 3 > 1048576, true);  // the next number would not fit
+  }
+
+  void resizingLeavesTheControlsAlone() {
+    const QRect area = form->re1->geometry();
+    form->resize(1000, 700);
+    QTest::qWait(20);
+    QCOMPARE(form->re1->geometry(), area);
+    QVERIFY(!form->horizontalScrollBar()->isVisible());
+    form->resize(400, 200);
+    QTRY_VERIFY(form->horizontalScrollBar()->isVisible());
+    QVERIFY(form->verticalScrollBar()->isVisible());
+    QCOMPARE(form->re1->geometry(), area);
+  }
+
+  void exitClosesTheWindowAtOnce() {
+    form->re1->setPlainText(QStringLiteral("never saved"));
+    QTest::mouseClick(form->Button3, Qt::LeftButton);
+    QVERIFY(!form->isVisible());
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+  }
+};
+
+TARVELO_GUI_TEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"

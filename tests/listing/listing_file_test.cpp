@@ -1,0 +1,402 @@
+#include "listing/listing_file.h"
+
+#include <gmock/gmock.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "listing/errors.h"
+
+namespace listing {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ElementsAre;
+using testing::ElementsAreArray;
+
+// The user a child drops to when the tests run as root, who may write any file.
+constexpr uid_t kUnprivileged = 65534;  // nobody
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const std::string& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  ASSERT_TRUE(out.flush()) << path;
+}
+
+mode_t ModeOf(const std::string& path) {
+  struct stat status {};
+  EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
+  return status.st_mode & 07777;
+}
+
+// Every entry below folder, as sorted relative paths: shows a temporary file
+// left behind as well as anything created or removed.
+std::vector<std::string> Tree(const std::string& folder) {
+  std::vector<std::string> entries;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    entries.push_back(entry.path().lexically_relative(folder).string());
+  }
+  std::sort(entries.begin(), entries.end());
+  return entries;
+}
+
+// What a save in a child process ended with: the class name and message of
+// what it threw, or "none" when it returned.
+struct Outcome {
+  std::string thrown;
+  std::string message;
+};
+
+// Runs SaveListingFile in a forked child, once prepare() has set the child up
+// (fewer rights, a lower limit); the parent keeps its own.
+Outcome SaveInChild(const std::function<bool()>& prepare, const std::string& target,
+                    std::string_view text) {
+  int pipeEnds[2];
+  if (::pipe(pipeEnds) != 0) return {"pipe failed", std::strerror(errno)};
+  const pid_t child = ::fork();
+  if (child < 0) return {"fork failed", std::strerror(errno)};
+
+  if (child == 0) {
+    ::close(pipeEnds[0]);
+    std::string report;
+    if (!prepare()) {
+      report = std::string("setup failed\n") + std::strerror(errno);
+    } else {
+      try {
+        SaveListingFile(target, text);
+        report = "none\n";
+      } catch (const Exception& error) {
+        report = std::string(error.ClassName()) + "\n" + error.Message();
+      } catch (...) {
+        report = "other\n";
+      }
+    }
+    std::string_view rest = report;
+    while (!rest.empty()) {
+      const ssize_t written = ::write(pipeEnds[1], rest.data(), rest.size());
+      if (written <= 0) ::_exit(2);
+      rest.remove_prefix(static_cast<std::size_t>(written));
+    }
+    // No exit handlers: they belong to the parent's test run.
+    ::_exit(0);
+  }
+
+  ::close(pipeEnds[1]);
+  std::string report;
+  char buffer[512];
+  for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) != 0;) {
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) break;
+    report.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(pipeEnds[0]);
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {"child failed", report};
+
+  const std::size_t newline = report.find('\n');
+  if (newline == std::string::npos) return {"no report", report};
+  return {report.substr(0, newline), report.substr(newline + 1)};
+}
+
+// Root ignores permission bits, so a root child becomes the unprivileged
+// user; anyone else has no such rights to give up.
+bool BecomeUnprivileged() {
+  if (::geteuid() != 0) return true;
+  return ::setgroups(0, nullptr) == 0 && ::setgid(kUnprivileged) == 0 &&
+         ::setuid(kUnprivileged) == 0;
+}
+
+// Writes past the limit then fail with EFBIG instead of killing the child.
+std::function<bool()> LimitFileSize(rlim_t bytes) {
+  return [bytes] {
+    if (::signal(SIGXFSZ, SIG_IGN) == SIG_ERR) return false;
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0) return false;
+    limit.rlim_cur = bytes;
+    return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+  };
+}
+
+class ListingFileTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "listing-file-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
+    folder_ = pattern;
+  }
+
+  void TearDown() override {
+    if (folder_.empty()) return;
+    // Folders a test locked must open again before they can be emptied.
+    std::error_code ignored;
+    for (auto it = fs::recursive_directory_iterator(folder_, ignored);
+         it != fs::recursive_directory_iterator(); it.increment(ignored)) {
+      if (it->is_directory(ignored) && !it->is_symlink(ignored)) {
+        fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+      }
+    }
+    fs::remove_all(folder_, ignored);
+  }
+
+  std::string Path(const std::string& name) const { return folder_ + "/" + name; }
+
+  // Lets the unprivileged user of a child own path (only root may give it).
+  void HandOver(const std::string& path) const {
+    if (::geteuid() == 0) {
+      ASSERT_EQ(::chown(path.c_str(), kUnprivileged, kUnprivileged), 0) << path;
+    }
+  }
+
+  std::string folder_;
+};
+
+TEST(ListingFileName, AddsTxtAndChangesNothingElse) {
+  const struct {
+    const char* kept;
+    const char* saved;
+  } cases[] = {
+      {"numbers", "numbers.txt"},
+      {"numbers.txt", "numbers.txt.txt"},
+      {"", ".txt"},
+      {"my numbers ", "my numbers .txt"},
+      {" Тарвело", " Тарвело.txt"},
+      {"list.", "list..txt"},
+      {"/home/ana/lists/../одговор", "/home/ana/lists/../одговор.txt"},
+      {"folder/", "folder/.txt"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ListingFileName(c.kept), c.saved) << c.kept;
+}
+
+TEST_F(ListingFileTest, WritesTheTextByteForByte) {
+  const struct {
+    std::string_view text;
+    std::vector<unsigned char> bytes;
+  } cases[] = {
+      {"1  2  3  ", {0x31, 0x20, 0x20, 0x32, 0x20, 0x20, 0x33, 0x20, 0x20}},
+      {"-2  -1  0  ", {0x2D, 0x32, 0x20, 0x20, 0x2D, 0x31, 0x20, 0x20, 0x30, 0x20, 0x20}},
+      {"", {}},
+      {"Тарвело",
+       {0xD0, 0xA2, 0xD0, 0xB0, 0xD1, 0x80, 0xD0, 0xB2, 0xD0, 0xB5, 0xD0, 0xBB, 0xD0, 0xBE}},
+      {"a\nb\r\n", {0x61, 0x0A, 0x62, 0x0D, 0x0A}},
+      {std::string_view("a\0b", 3), {0x61, 0x00, 0x62}},
+  };
+  std::vector<std::string> names;
+  for (const auto& c : cases) {
+    names.push_back("listing" + std::to_string(names.size()) + ".txt");
+    SaveListingFile(Path(names.back()), c.text);
+    const std::string saved = ReadBytes(Path(names.back()));
+    EXPECT_THAT(std::vector<unsigned char>(saved.begin(), saved.end()), ElementsAreArray(c.bytes))
+        << names.back();
+  }
+  EXPECT_THAT(Tree(folder_), ElementsAreArray(names));
+}
+
+TEST_F(ListingFileTest, ReplacesAnExistingFileWholly) {
+  const struct {
+    std::string old;
+    std::string text;
+  } cases[] = {
+      {std::string(5000, 'x'), "-2  -1  0  "},
+      {"old", std::string(3 << 20, '7')},  // more than one write may take
+      {"old listing", ""},
+  };
+  for (const auto& c : cases) {
+    WriteBytes(Path("numbers.txt"), c.old);
+    SaveListingFile(Path("numbers.txt"), c.text);
+    EXPECT_EQ(ReadBytes(Path("numbers.txt")), c.text);
+    EXPECT_THAT(Tree(folder_), ElementsAre("numbers.txt"));
+  }
+}
+
+TEST_F(ListingFileTest, NewFileGetsTheUsualModeUnderTheUmask) {
+  const struct {
+    mode_t umask;
+    mode_t mode;
+  } cases[] = {{022, 0644}, {077, 0600}, {002, 0664}, {0, 0666}};
+  for (const auto& c : cases) {
+    const std::string name = Path("umask" + std::to_string(c.umask) + ".txt");
+    const mode_t previous = ::umask(c.umask);
+    SaveListingFile(name, "1  ");
+    ::umask(previous);
+    EXPECT_EQ(ModeOf(name), c.mode) << "umask " << c.umask;
+  }
+}
+
+TEST_F(ListingFileTest, ExistingFileKeepsItsModeAndOwner) {
+  const bool root = ::geteuid() == 0;
+  for (const mode_t mode : {0604, 0640, 0755, 0600}) {
+    const std::string name = Path("numbers.txt");
+    WriteBytes(name, "old");
+    ASSERT_EQ(::chmod(name.c_str(), mode), 0);
+    if (root) {
+      ASSERT_EQ(::chown(name.c_str(), kUnprivileged, kUnprivileged), 0);
+    }
+
+    SaveListingFile(name, "1  2  ");
+    EXPECT_EQ(ReadBytes(name), "1  2  ");
+    EXPECT_EQ(ModeOf(name), mode);
+    if (root) {
+      struct stat status {};
+      ASSERT_EQ(::stat(name.c_str(), &status), 0);
+      EXPECT_EQ(status.st_uid, kUnprivileged);
+      EXPECT_EQ(status.st_gid, kUnprivileged);
+    }
+  }
+}
+
+TEST_F(ListingFileTest, WritesThroughSymbolicLinks) {
+  const struct {
+    std::vector<std::pair<std::string, std::string>> links;  // link, what it points to
+    std::string saved;    // the name the save is given
+    std::string reached;  // the file that gets the text
+    bool existing;
+  } cases[] = {
+      {{{"link.txt", "real.txt"}}, "link.txt", "real.txt", true},
+      {{{"link.txt", "made.txt"}}, "link.txt", "made.txt", false},
+      // Relative to the link's folder, not the working folder.
+      {{{"a/link.txt", "../b/real.txt"}}, "a/link.txt", "b/real.txt", true},
+      {{{"first.txt", "second.txt"}, {"second.txt", "real.txt"}}, "first.txt", "real.txt", true},
+  };
+  int number = 0;
+  for (const auto& c : cases) {
+    const std::string base = Path("case" + std::to_string(number++));
+    const auto at = [&base](const std::string& name) { return base + "/" + name; };
+    fs::create_directories(fs::path(at(c.reached)).parent_path());
+    if (c.existing) {
+      WriteBytes(at(c.reached), "old content, longer than the new");
+      ASSERT_EQ(::chmod(at(c.reached).c_str(), 0640), 0);
+    }
+    for (const auto& [link, pointee] : c.links) {
+      fs::create_directories(fs::path(at(link)).parent_path());
+      fs::create_symlink(pointee, at(link));
+    }
+    std::vector<std::string> before = Tree(base);
+    if (!c.existing) {
+      before.push_back(c.reached);
+      std::sort(before.begin(), before.end());
+    }
+
+    SaveListingFile(at(c.saved), "3  4  ");
+
+    EXPECT_EQ(ReadBytes(at(c.reached)), "3  4  ") << c.saved;
+    EXPECT_FALSE(fs::is_symlink(at(c.reached))) << c.reached;
+    if (c.existing) {
+      EXPECT_EQ(ModeOf(at(c.reached)), 0640u) << c.saved;
+    }
+    for (const auto& [link, pointee] : c.links) {
+      EXPECT_TRUE(fs::is_symlink(at(link))) << link;
+      EXPECT_EQ(fs::read_symlink(at(link)), pointee) << link;
+    }
+    EXPECT_EQ(Tree(base), before) << c.saved;
+  }
+}
+
+TEST_F(ListingFileTest, RefusesTargetsItCannotCreate) {
+  fs::create_directory(Path("folder"));
+  WriteBytes(Path("folder/inside.txt"), "inside");
+  WriteBytes(Path("plain.txt"), "plain");
+  fs::create_symlink("loop.txt", Path("loop.txt"));
+  const std::vector<std::string> before = Tree(folder_);
+
+  const std::string names[] = {
+      Path("missing folder/numbers.txt"),
+      Path("folder"),
+      Path(std::string(300, 'x') + ".txt"),  // longer than a name may be
+      Path("plain.txt/numbers.txt"),         // a file where a folder should be
+      Path("numbers.txt/"),
+      Path("loop.txt"),
+      Path("plain") + std::string(1, '\0') + ".txt",
+      "",
+  };
+  for (const std::string& name : names) {
+    try {
+      SaveListingFile(name, "1  2  3  ");
+      ADD_FAILURE() << "no error for " << name;
+    } catch (const EFCreateError& error) {
+      EXPECT_EQ(error.Message(), "Cannot create file " + name);
+    }
+    EXPECT_EQ(Tree(folder_), before) << name;
+  }
+  EXPECT_EQ(ReadBytes(Path("folder/inside.txt")), "inside");
+  EXPECT_EQ(ReadBytes(Path("plain.txt")), "plain");
+}
+
+TEST_F(ListingFileTest, RefusesWhatTheUserMayNotWrite) {
+  HandOver(folder_);  // a folder that takes new files: only the file's rights refuse
+  WriteBytes(Path("read-only.txt"), "old bytes");
+  HandOver(Path("read-only.txt"));
+  ASSERT_EQ(::chmod(Path("read-only.txt").c_str(), 0444), 0);
+  fs::create_directory(Path("locked"));
+  HandOver(Path("locked"));
+  ASSERT_EQ(::chmod(Path("locked").c_str(), 0555), 0);
+  if (::geteuid() != 0 && ::access(Path("read-only.txt").c_str(), W_OK) == 0) {
+    GTEST_SKIP() << "this user may write read-only files";
+  }
+  const std::vector<std::string> before = Tree(folder_);
+
+  for (const std::string& name : {Path("read-only.txt"), Path("locked/numbers.txt")}) {
+    const Outcome outcome = SaveInChild(BecomeUnprivileged, name, "1  2  3  ");
+    EXPECT_EQ(outcome.thrown, "EFCreateError") << name << ": " << outcome.message;
+    EXPECT_EQ(outcome.message, "Cannot create file " + name);
+    EXPECT_EQ(Tree(folder_), before) << name;
+  }
+  EXPECT_EQ(ReadBytes(Path("read-only.txt")), "old bytes");
+  EXPECT_EQ(ModeOf(Path("read-only.txt")), 0444u);
+}
+
+TEST_F(ListingFileTest, WriteFailingPartWayKeepsTheOldFile) {
+  const std::string old = "3  4  5  6  7  ";
+  WriteBytes(Path("old.txt"), old);
+  const std::string text(4096, '9');  // far beyond the limit below
+
+  for (const std::string& name : {Path("old.txt"), Path("new.txt")}) {
+    const Outcome outcome = SaveInChild(LimitFileSize(100), name, text);
+    EXPECT_EQ(outcome.thrown, "EOutOfResources") << name << ": " << outcome.message;
+    EXPECT_EQ(outcome.message, "Failed to Save Stream");
+    EXPECT_EQ(ReadBytes(Path("old.txt")), old);
+    EXPECT_THAT(Tree(folder_), ElementsAre("old.txt")) << name;
+  }
+}
+
+TEST_F(ListingFileTest, FolderWithoutWriteRightsGetsItsFileWrittenInPlace) {
+  HandOver(folder_);
+  fs::create_directory(Path("locked"));
+  WriteBytes(Path("locked/kept.txt"), "an older and longer listing");
+  ASSERT_EQ(::chmod(Path("locked/kept.txt").c_str(), 0604), 0);
+  HandOver(Path("locked/kept.txt"));
+  HandOver(Path("locked"));
+  ASSERT_EQ(::chmod(Path("locked").c_str(), 0555), 0);
+
+  const Outcome outcome = SaveInChild(BecomeUnprivileged, Path("locked/kept.txt"), "1  2  3  ");
+  EXPECT_EQ(outcome.thrown, "none") << outcome.message;
+  EXPECT_EQ(ReadBytes(Path("locked/kept.txt")), "1  2  3  ");
+  EXPECT_EQ(ModeOf(Path("locked/kept.txt")), 0604u);
+  EXPECT_THAT(Tree(Path("locked")), ElementsAre("kept.txt"));
+}
+
+}  // namespace
+}  // namespace listing
