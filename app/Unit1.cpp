@@ -1,7 +1,11 @@
 #include "app/Unit1.h"
 
+#include <QFile>
+#include <string>
+
 #include "components/form_reader.h"
 #include "listing/list_range.h"
+#include "listing/listing_file.h"
 
 namespace app {
 
@@ -36,7 +40,10 @@ void TForm1::Button1Click(TObject* /*Sender*/) {
 }
 
 void TForm1::Button2Click(TObject* /*Sender*/) {
-  // The Save command comes with the save dialog.
+  if (!SaveDialog1->Execute()) return;
+  const std::string target =
+      listing::ListingFileName(QFile::encodeName(SaveDialog1->FileName()).toStdString());
+  listing::SaveListingFile(target, re1->Text().View());
 }
 
 void TForm1::Button3Click(TObject* /*Sender*/) { Close(); }

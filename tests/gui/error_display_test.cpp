@@ -53,8 +53,8 @@ class ErrorDisplayTest : public QObject {
   void theBox() {
     QFETCH(int, kind);
     QFETCH(QString, text);
-    gui_test::SeenBox seen;
-    gui_test::DismissNextBox(seen);
+    gui_test::BoxWatcher box;
+    const gui_test::SeenBox& seen = box.seen;
     // Thrown from a handler called through the one dispatch point.
     components::CallHandler([kind] {
       switch (kind) {
@@ -85,8 +85,8 @@ class ErrorDisplayTest : public QObject {
     broken.write(description);
     broken.close();
 
-    gui_test::SeenBox seen;
-    gui_test::DismissNextBox(seen);
+    gui_test::BoxWatcher box;
+    const gui_test::SeenBox& seen = box.seen;
     std::unique_ptr<app::TForm1> form;
     const int exitCode = app::RunApplication(*components::TApplication::Instance(), [&] {
       form = std::make_unique<app::TForm1>(broken.fileName());

@@ -24,27 +24,34 @@ struct SeenBox {
   bool modal = false;
 };
 
-// Waits (from the event loop, so it works while a box's own loop runs) for
-// the next message box, writes down what it shows and presses its OK button
-// with Enter, as a user would.
-inline void DismissNextBox(SeenBox& seen) {
-  auto* poll = new QTimer;
-  poll->setInterval(10);
-  QObject::connect(poll, &QTimer::timeout, poll, [poll, &seen] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (box == nullptr || !box->isVisible()) return;
-    seen.shown = true;
-    seen.title = box->windowTitle();
-    seen.text = box->text();
-    seen.icon = box->icon();
-    seen.buttons = box->buttons().size();
-    seen.buttonText = box->buttons().isEmpty() ? QString() : box->buttons().first()->text();
-    seen.modal = box->windowModality() == Qt::ApplicationModal;
-    QTest::keyClick(box, Qt::Key_Enter);
-    poll->deleteLater();
-  });
-  poll->start();
-}
+// While it lives, waits (from the event loop, so it works inside a box's
+// own loop) for the next message box, writes down what it shows in seen
+// and presses its OK button with Enter, as a user would.
+class BoxWatcher {
+ public:
+  BoxWatcher() {
+    poll_.setInterval(10);
+    QObject::connect(&poll_, &QTimer::timeout, [this] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr || !box->isVisible()) return;
+      poll_.stop();
+      seen.shown = true;
+      seen.title = box->windowTitle();
+      seen.text = box->text();
+      seen.icon = box->icon();
+      seen.buttons = box->buttons().size();
+      seen.buttonText = box->buttons().isEmpty() ? QString() : box->buttons().first()->text();
+      seen.modal = box->windowModality() == Qt::ApplicationModal;
+      QTest::keyClick(box, Qt::Key_Enter);
+    });
+    poll_.start();
+  }
+
+  SeenBox seen;
+
+ private:
+  QTimer poll_;
+};
 
 }  // namespace gui_test
 

@@ -224,8 +224,8 @@ class MainWindowTest : public QObject {
     form->re1->setPlainText(QStringLiteral("old"));
     form->Edit1->setText(QStringLiteral("abc"));
     form->Edit2->setText(QStringLiteral("xyz"));
-    gui_test::SeenBox seen;
-    gui_test::DismissNextBox(seen);
+    gui_test::BoxWatcher box;
+    const gui_test::SeenBox& seen = box.seen;
     QTest::mouseClick(form->Button1, Qt::LeftButton);
     QVERIFY(seen.shown);
     QCOMPARE(seen.text, QStringLiteral("'abc' is not a valid integer value."));
@@ -241,8 +241,8 @@ class MainWindowTest : public QObject {
   void fullAreaShowsTheCapacityErrorAndKeepsWhatFitted() {
     form->Edit1->setText(QStringLiteral("1"));
     form->Edit2->setText(QStringLiteral("200000"));
-    gui_test::SeenBox seen;
-    gui_test::DismissNextBox(seen);
+    gui_test::BoxWatcher box;
+    const gui_test::SeenBox& seen = box.seen;
     QTest::mouseClick(form->Button1, Qt::LeftButton);
     QVERIFY(seen.shown);
     QCOMPARE(seen.text, QStringLiteral("The output area cannot hold more than 1048576 characters."));

@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# The real program in a real X server, driven from outside as a person would:
+# mouse clicks and key presses through xdotool, results read from the screen
+# (window titles and places) and from the files it saves.
+#   program_test.sh PROGRAM
+set -euo pipefail
+program=$(realpath "$1")
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../support/x-session.sh"
+
+passes=0 failures=0
+check() {  # check DESCRIPTION COMMAND...
+  if "${@:2}"; then
+    echo "ok: $1"
+    passes=$((passes + 1))
+  else
+    echo "FAILED: $1"
+    failures=$((failures + 1))
+  fi
+}
+
+start_x_session
+work=$(mktemp -d)
+cleanup() { stop_x_session; rm -rf "$work"; }
+trap cleanup EXIT
+cd "$work"  # the save dialog opens in the current folder
+
+titled() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | wc -l; }
+
+start_program() {
+  "$program" >"$work/program.log" 2>&1 &
+  PROGRAM_PID=$!
+  WINDOW=$(wait_for_window "Тарвело")
+  xdotool windowactivate --sync "$WINDOW" 2>/dev/null || true
+  sleep 0.3
+}
+
+# Clicks at a point of the window's client area.
+click() {
+  xdotool mousemove --window "$WINDOW" "$1" "$2" click 1
+  sleep 0.2
+}
+type_text() { xdotool type --delay 30 "$1"; sleep 0.2; }
+key() { xdotool key "$@"; sleep 0.3; }
+
+click_from() { click 30 42; }
+click_to() { click 120 42; }
+press_start() { click 88 76; }
+press_save() { click 88 116; }
+press_exit() { click 88 148; }
+
+# Saves through the real dialog under the name given.
+save_as() {
+  local before
+  before=$(xdotool search --onlyvisible --name '.' | sort)
+  press_save
+  local dialog="" i
+  for ((i = 0; i < 100; i++)); do
+    dialog=$(comm -13 <(echo "$before") <(xdotool search --onlyvisible --name '.' | sort) | head -n 1)
+    [[ -n "$dialog" ]] && break
+    sleep 0.1
+  done
+  [[ -n "$dialog" ]] || { echo "no save dialog appeared"; return 1; }
+  sleep 0.5
+  type_text "$1"
+  key Return
+  sleep 0.5
+}
+
+# The client area's place and size as the X server has it, and the frame
+# the window manager put around it.
+read_geometry() {
+  X=$(xwininfo -id "$WINDOW" | awk '/Absolute upper-left X/ {print $NF}')
+  Y=$(xwininfo -id "$WINDOW" | awk '/Absolute upper-left Y/ {print $NF}')
+  WIDTH=$(xwininfo -id "$WINDOW" | awk '/Width:/ {print $NF}')
+  HEIGHT=$(xwininfo -id "$WINDOW" | awk '/Height:/ {print $NF}')
+  read -r LEFT RIGHT TOP BOTTOM < <(xprop -id "$WINDOW" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+}
+
+window_frame_at() {  # the outer top-left corner, frame included
+  read_geometry
+  local at="$((X - LEFT)),$((Y - TOP))"
+  [[ "$at" == "$1" ]] || { echo "frame at $at"; return 1; }
+}
+
+window_outer_size() {
+  read_geometry
+  local size="$((WIDTH + LEFT + RIGHT))x$((HEIGHT + TOP + BOTTOM))"
+  [[ "$size" == "$1" ]] || { echo "outer size $size"; return 1; }
+}
+
+file_holds() { [[ -f "$1" && "$(cat "$1")" == "$2" && $(stat -c %s "$1") -eq ${#2} ]]; }
+
+# --- A listing, saved -------------------------------------------------------
+start_program
+check "the window appears at its place" window_frame_at 192,107
+check "the window has its outer size" window_outer_size 678x388
+click_from; type_text 1
+click_to; type_text 5
+press_start
+save_as numbers
+check "numbers.txt holds the 15 bytes of the listing" file_holds "$work/numbers.txt" "1  2  3  4  5  "
+
+# --- A bad bound: the error box, then the program goes on ----------------------
+click_from; key ctrl+a; type_text abc
+press_start
+sleep 0.5
+check "the error box comes up over the window" test "$(titled Тарвело)" -eq 2
+key Return
+check "Enter dismisses it" test "$(titled Тарвело)" -eq 1
+click_from; key ctrl+a; type_text 2
+press_start
+save_as again
+check "the program still answers" file_holds "$work/again.txt" "2  3  4  5  "
+
+# --- Alt+F4 ends it with exit code 0 -------------------------------------------
+xdotool windowactivate --sync "$WINDOW" 2>/dev/null || true
+key alt+F4
+wait_for_exit "$PROGRAM_PID"
+check "Alt+F4 ends the program with exit code 0" test "$EXIT_CODE" -eq 0
+
+# --- So does "Излез" ------------------------------------------------------------
+start_program
+press_exit
+wait_for_exit "$PROGRAM_PID"
+check "Излез ends the program with exit code 0" test "$EXIT_CODE" -eq 0
+
+# --- Without a display: one line, exit code 1, no core dump ---------------------
+set +e
+DISPLAY= WAYLAND_DISPLAY= "$program" 2>"$work/no-display.txt"
+code=$?
+set -e
+check "without a display the program exits with code 1" test "$code" -eq 1
+check "and says why on standard error" grep -q "Application Error: EPlatformError" "$work/no-display.txt"
+
+echo "$passes passed, $failures failed"
+[[ $failures -eq 0 ]]
