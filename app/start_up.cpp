@@ -1,5 +1,7 @@
 #include "app/start_up.h"
 
+#include <QApplication>
+#include <QIcon>
 #include <QString>
 #include <exception>
 
@@ -21,9 +23,12 @@ int RunApplication(components::TApplication& application, const std::function<vo
   return application.Run();
 }
 
-int RunProgram(const char* programName) noexcept {
+int RunProgram(const char* programName, const ProgramIdentity& identity) noexcept {
   try {
     components::TApplication application(programName);
+    QApplication::setWindowIcon(QIcon(identity.iconPath));
+    QApplication::setApplicationVersion(identity.version);
+    QGuiApplication::setDesktopFileName(identity.desktopFileName);
     return RunApplication(application, [&application] { application.CreateForm(Form1); });
   } catch (...) {
     ShowStartUpFailure(std::current_exception());

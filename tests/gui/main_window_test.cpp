@@ -196,6 +196,18 @@ class MainWindowTest : public QObject {
     QCOMPARE(AreaWidgetText(), QStringLiteral("abc"));
   }
 
+  void theSelectionIsHiddenWithoutTheFocus() {
+    form->re1->setPlainText(QStringLiteral("1  2  3  "));
+    FocusByTab(form->Edit1);
+    const QImage unselected = form->re1->viewport()->grab().toImage();
+    form->re1->selectAll();
+    QCOMPARE(form->re1->viewport()->grab().toImage(), unselected);
+    // With the focus back, the same selection shows.
+    FocusByTab(form->re1);
+    QVERIFY(form->re1->textCursor().hasSelection());
+    QVERIFY(form->re1->viewport()->grab().toImage() != unselected);
+  }
+
   void typingStopsAt256Characters() {
     QTest::keyClicks(form->re1, QString(256, u'a'));
     QCOMPARE(AreaWidgetText().size(), 256);
