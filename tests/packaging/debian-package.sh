@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# debian-package.sh CPACK BUILD_DIR DESKTOP_ID ICON.png ICON_CARDINALS X_SESSION.sh
+#
+# Builds the Debian package from the build tree, unpacks it, checks that its
+# files are where a freedesktop.org desktop looks for them and that its control
+# file declares the Qt libraries, then starts the unpacked program in a real X
+# server, closes its window the way a person would and expects exit code 0.
+set -euo pipefail
+cpack=$1 build=$2 id=$3 icon=$4 icon_cardinals=$5 x_session=$6
+
+work=$(mktemp -d)
+pid=
+cleanup() {  # runs under set -e too: nothing in it may fail
+  if [[ -n "$pid" ]]; then kill "$pid" 2>/dev/null || true; fi
+  if declare -F stop_x_session >/dev/null; then stop_x_session || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+# --- Build and unpack --------------------------------------------------------
+if ! "$cpack" --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1; then
+  cat "$work/cpack.log" >&2
+  exit 1
+fi
+arch=$(dpkg --print-architecture)
+deb="$work/out/tarvelo_0.0.1_${arch}.deb"
+[[ -f "$deb" ]] || { ls -l "$work/out" >&2; echo "FAIL: no $(basename "$deb")" >&2; exit 1; }
+root="$work/root"
+dpkg-deb -x "$deb" "$root"
+
+# --- Files: exactly these, each where the desktop expects it ---------------------
+expected=(
+  "usr/bin/tarvelo"
+  "usr/share/applications/$id.desktop"
+  "usr/share/icons/hicolor/32x32/apps/$id.png"
+  "usr/share/metainfo/$id.metainfo.xml"
+)
+found=$(cd "$root" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort)
+wanted=$(printf '%s\n' "${expected[@]}" | LC_ALL=C sort)
+[[ "$found" == "$wanted" ]] || fail "the package holds"$'\n'"$found"$'\n'"instead of"$'\n'"$wanted"
+[[ -x "$root/usr/bin/tarvelo" ]] || fail "usr/bin/tarvelo is not executable"
+cmp -s "$icon" "$root/usr/share/icons/hicolor/32x32/apps/$id.png" || fail "the themed icon is not tarvelo.png"
+
+# The desktop entry starts the installed program and names the installed icon;
+# the AppStream component points at that desktop entry.
+desktop="$root/usr/share/applications/$id.desktop"
+entry() { sed -n "s/^$1=//p" "$desktop"; }
+[[ "$(entry Exec)" == tarvelo ]] || fail "Exec is '$(entry Exec)', not the installed usr/bin/tarvelo"
+[[ "$(entry Icon)" == "$id" ]] || fail "Icon is '$(entry Icon)', not the installed $id.png"
+[[ "$(entry Name)" == Тарвело ]] || fail "Name is '$(entry Name)'"
+metainfo="$root/usr/share/metainfo/$id.metainfo.xml"
+grep -q "<id>$id</id>" "$metainfo" || fail "the metainfo's component id is not $id"
+grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" \
+  || fail "the metainfo does not launch $id.desktop"
+# With the tree in place, AppStream also checks the desktop entry and icon it refers to.
+if ! appstreamcli validate-tree --no-net --pedantic --no-color "$root" >"$work/tree.log" 2>&1 \
+  || grep -qE '^ *[EWIP]: ' "$work/tree.log"; then
+  cat "$work/tree.log" >&2
+  fail "appstreamcli validate-tree"
+fi
+
+# --- Control file --------------------------------------------------------------
+field() { dpkg-deb --field "$deb" "$1"; }
+[[ "$(field Package)" == tarvelo ]] || fail "Package is '$(field Package)'"
+[[ "$(field Version)" == 0.0.1 ]] || fail "Version is '$(field Version)'"
+[[ "$(field Architecture)" == "$arch" ]] || fail "Architecture is '$(field Architecture)'"
+[[ "$(field Section)" == utils ]] || fail "Section is '$(field Section)'"
+[[ -n "$(field Maintainer)" ]] || fail "no Maintainer"
+[[ -n "$(field Description)" ]] || fail "no Description"
+depends=$(field Depends)
+declared=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ .*//; s/:.*//')
+declares() { grep -qx -- "$1" <<<"$declared"; }
+# Every Qt library the program links, by the Debian package that ships it.
+qt_packages=()
+while read -r soname; do
+  owner=$(dpkg-query --search "*/$soname" | head -n 1 | cut -d: -f1)
+  [[ -n "$owner" ]] || { fail "no Debian package ships $soname"; continue; }
+  qt_packages+=("$owner")
+done < <(readelf --dynamic "$root/usr/bin/tarvelo" | sed -n 's/.*(NEEDED).*\[\(libQt6[^]]*\)\].*/\1/p')
+for package in libqt6core6 libqt6gui6 libqt6widgets6; do
+  [[ " ${qt_packages[*]} " == *" $package "* ]] || fail "the program does not link $package's library"
+done
+for package in "${qt_packages[@]}" qt6-qpa-plugins; do
+  declares "$package" || fail "Depends does not declare $package: $depends"
+done
+
+# --- The unpacked program on a real X server ----------------------------------------
+# shellcheck source=tests/support/x-session.sh
+source "$x_session"
+start_x_session
+trap cleanup EXIT  # start_x_session set its own
+export QT_QPA_PLATFORM=xcb
+# With a session bus of its own, as on a desktop; without one, libdbus's
+# failed attempt to start one leaks, which LeakSanitizer builds report.
+# dbus-run-session ends with the program's exit code.
+HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
+  dbus-run-session -- "$root/usr/bin/tarvelo" >"$work/program.log" 2>&1 &
+pid=$!
+if window=$(wait_for_window Тарвело); then
+  # The window shows the program's icon, and an X11 desktop can tie it to the
+  # desktop entry: its WM_CLASS class is the entry's StartupWMClass.
+  shown=$(xprop -id "$window" -notype -f _NET_WM_ICON 32c _NET_WM_ICON | sed 's/^_NET_WM_ICON = //')
+  [[ "$shown" == "$("$icon_cardinals" "$icon")" ]] || fail "the window's icon is not tarvelo.png: ${shown:0:80}"
+  wm_class=$(xprop -id "$window" -notype WM_CLASS | sed -n 's/^WM_CLASS = "[^"]*", "\(.*\)"$/\1/p')
+  [[ -n "$(entry StartupWMClass)" && "$wm_class" == "$(entry StartupWMClass)" ]] \
+    || fail "the window's WM_CLASS class '$wm_class' is not the entry's StartupWMClass '$(entry StartupWMClass)'"
+
+  # Alt+F4 is openbox's close key: a polite close request, as a person makes it.
+  xdotool windowactivate --sync "$window"
+  xdotool key --clearmodifiers alt+F4
+  if wait_for_exit "$pid"; then
+    [[ "$EXIT_CODE" -eq 0 ]] || fail "the program exited with code $EXIT_CODE"
+  else
+    fail "the program did not end after Alt+F4"
+  fi
+else
+  fail "the unpacked program showed no window"
+fi
+if ((failures > 0)); then
+  echo "--- program output" >&2
+  cat "$work/program.log" >&2
+  exit 1
+fi
+echo "debian package $(basename "$deb"): all checks passed"
