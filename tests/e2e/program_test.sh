@@ -125,6 +125,12 @@ press_exit
 wait_for_exit "$PROGRAM_PID"
 check "Излез ends the program with exit code 0" test "$EXIT_CODE" -eq 0
 
+# --- So does the end of the desktop session (SIGTERM, as on log-out) -------------
+start_program
+kill -TERM "$PROGRAM_PID"
+wait_for_exit "$PROGRAM_PID"
+check "the end of the session ends the program with exit code 0" test "$EXIT_CODE" -eq 0
+
 # --- Without a display: one line, exit code 1, no core dump ---------------------
 set +e
 DISPLAY= WAYLAND_DISPLAY= "$program" 2>"$work/no-display.txt"
