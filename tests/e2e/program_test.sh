@@ -25,7 +25,21 @@ cleanup() { stop_x_session; rm -rf "$work"; }
 trap cleanup EXIT
 cd "$work"  # the save dialog opens in the current folder
 
-titled() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | wc -l; }
+# Lists visible windows; a window that goes while xdotool looks at it makes
+# it fail, so a failed look counts as no answer and is tried again.
+visible_windows() { xdotool search --onlyvisible --name "$1" 2>/dev/null || true; }
+
+# Waits up to 10 s for the number of visible windows titled NAME to be COUNT.
+windows_titled() {  # windows_titled NAME COUNT
+  local i count
+  for ((i = 0; i < 100; i++)); do
+    count=$(visible_windows "^$1\$" | wc -l)
+    [[ "$count" -eq "$2" ]] && return 0
+    sleep 0.1
+  done
+  echo "$count windows titled $1"
+  return 1
+}
 
 start_program() {
   "$program" >"$work/program.log" 2>&1 &
@@ -52,11 +66,11 @@ press_exit() { click 88 148; }
 # Saves through the real dialog under the name given.
 save_as() {
   local before
-  before=$(xdotool search --onlyvisible --name '.' | sort)
+  before=$(visible_windows '.' | sort)
   press_save
   local dialog="" i
   for ((i = 0; i < 100; i++)); do
-    dialog=$(comm -13 <(echo "$before") <(xdotool search --onlyvisible --name '.' | sort) | head -n 1)
+    dialog=$(comm -13 <(echo "$before") <(visible_windows '.' | sort) | head -n 1)
     [[ -n "$dialog" ]] && break
     sleep 0.1
   done
@@ -75,6 +89,18 @@ read_geometry() {
   WIDTH=$(xwininfo -id "$WINDOW" | awk '/Width:/ {print $NF}')
   HEIGHT=$(xwininfo -id "$WINDOW" | awk '/Height:/ {print $NF}')
   read -r LEFT RIGHT TOP BOTTOM < <(xprop -id "$WINDOW" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+}
+
+# The window manager hands the focus to the error box once it is up.
+box_has_the_focus() {
+  local box i
+  box=$(visible_windows '^Тарвело$' | grep -vx "$WINDOW" | head -n 1)
+  for ((i = 0; i < 50; i++)); do
+    [[ -n "$box" && "$(xdotool getwindowfocus 2>/dev/null)" == "$box" ]] && return 0
+    sleep 0.1
+  done
+  echo "the focus is on $(xdotool getwindowfocus 2>/dev/null), not on the box $box"
+  return 1
 }
 
 window_frame_at() {  # the outer top-left corner, frame included
@@ -104,10 +130,10 @@ check "numbers.txt holds the 15 bytes of the listing" file_holds "$work/numbers.
 # --- A bad bound: the error box, then the program goes on ----------------------
 click_from; key ctrl+a; type_text abc
 press_start
-sleep 0.5
-check "the error box comes up over the window" test "$(titled Тарвело)" -eq 2
+check "the error box comes up over the window" windows_titled Тарвело 2
+check "and takes the keyboard" box_has_the_focus
 key Return
-check "Enter dismisses it" test "$(titled Тарвело)" -eq 1
+check "Enter dismisses it" windows_titled Тарвело 1
 click_from; key ctrl+a; type_text 2
 press_start
 save_as again

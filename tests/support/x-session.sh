@@ -44,7 +44,7 @@ stop_x_session() {
 wait_for_window() {
   local name=$1 seconds=${2:-20} id i
   for ((i = 0; i < seconds * 10; i++)); do
-    id=$(xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null | head -n 1)
+    id=$( (xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null || true) | head -n 1)
     [[ -n "$id" ]] && { echo "$id"; return 0; }
     sleep 0.1
   done
