@@ -32,9 +32,7 @@ void TRichEdit::SetHideSelection(bool hideSelection) {
 
 void TRichEdit::Clear() {
   held_.Clear();
-  if (!std::exchange(widgetBehind_, true)) {
-    QMetaObject::invokeMethod(this, &TRichEdit::ShowHeldText, Qt::QueuedConnection);
-  }
+  ShowHeldTextLater();
 }
 
 listing::AreaText TRichEdit::Text() const {
@@ -44,6 +42,12 @@ listing::AreaText TRichEdit::Text() const {
 
 void TRichEdit::SetText(listing::AreaText text) {
   held_.SetText(std::move(text));  // refuses, and keeps its text, beyond kCapacity
+  ShowHeldTextLater();
+}
+
+void TRichEdit::ShowHeldTextLater() {
+  // Once per command: the widget takes the text when control is back in the
+  // event loop.
   if (!std::exchange(widgetBehind_, true)) {
     QMetaObject::invokeMethod(this, &TRichEdit::ShowHeldText, Qt::QueuedConnection);
   }

@@ -66,6 +66,7 @@ class TRichEdit : public QPlainTextEdit, public TComponent, public listing::Outp
  private:
   // Characters the user may still add in place of the current selection.
   qsizetype Room() const;
+  void ShowHeldTextLater();
   void ShowHeldText();
   void UpdateSelectionVisibility();
 
