@@ -103,8 +103,6 @@ void TApplication::SetTitle(const QString& title) { QApplication::setApplication
 
 QString TApplication::Title() const { return QApplication::applicationDisplayName(); }
 
-TForm* TApplication::MainForm() const noexcept { return mainForm_.get(); }
-
 void TApplication::Adopt(std::unique_ptr<TForm> form) {
   // Only one form is ever made; a second would need an owner list.
   Q_ASSERT(!mainForm_);

@@ -46,7 +46,6 @@ class TApplication {
     reference = form.get();
     Adopt(std::move(form));
   }
-  TForm* MainForm() const noexcept;
 
   // Shows the main window and runs the message loop until it closes.
   // Returns the process exit code.

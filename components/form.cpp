@@ -1,7 +1,9 @@
 #include "components/form.h"
 
 #include <QEvent>
+#include <QPoint>
 #include <QRect>
+#include <QSize>
 #include <QWindow>
 
 #include "components/form_reader.h"
@@ -16,7 +18,11 @@ TForm::TForm() : client_(new QWidget) {
   setAttribute(Qt::WA_DeleteOnClose, false);  // the application owns it
 }
 
-void TForm::Loaded() { SetDesignedBounds(QPoint(left_, top_), QSize(width_, height_)); }
+void TForm::Loaded() {
+  // Until the window manager has framed the window, the client size is the
+  // one the description stores; a window's position is that of its frame.
+  move(left_, top_);
+}
 
 QString TForm::ClassName() const {
   const QString name = QLatin1String(metaObject()->className());
@@ -26,14 +32,6 @@ QString TForm::ClassName() const {
 void TForm::MissingComponent(const char* name) const {
   throw EReadError(
       QStringLiteral("%1 has no component %2").arg(ClassName(), QLatin1String(name)).toStdString());
-}
-
-void TForm::SetDesignedBounds(QPoint outerTopLeft, QSize outerSize) {
-  outerTopLeft_ = outerTopLeft;
-  outerSize_ = outerSize;
-  // Until the window manager has framed the window, the client size is the
-  // one the description stores.
-  move(outerTopLeft);  // a window's position is that of its frame
 }
 
 void TForm::Show() {
@@ -61,14 +59,13 @@ bool TForm::event(QEvent* event) {
 }
 
 void TForm::FitOuterSize() {
-  if (!isVisible() || outerSize_.isEmpty() || windowHandle() == nullptr) return;
+  if (!isVisible() || width_ <= 0 || height_ <= 0 || windowHandle() == nullptr) return;
   const QMargins frame = windowHandle()->frameMargins();
   if (frame.isNull()) return;
   outerSizeFitted_ = true;
-  const QSize client(outerSize_.width() - frame.left() - frame.right(),
-                     outerSize_.height() - frame.top() - frame.bottom());
+  const QSize client(width_ - frame.left() - frame.right(), height_ - frame.top() - frame.bottom());
   if (client != size()) resize(client);
-  if (frameGeometry().topLeft() != outerTopLeft_) move(outerTopLeft_);
+  if (frameGeometry().topLeft() != QPoint(left_, top_)) move(left_, top_);
 }
 
 }  // namespace components

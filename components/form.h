@@ -1,8 +1,6 @@
 #pragma once
 
-#include <QPoint>
 #include <QScrollArea>
-#include <QSize>
 #include <QString>
 #include <functional>
 #include <map>
@@ -63,10 +61,6 @@ class TForm : public QScrollArea, public TComponent {
   // The widget the controls stand on: the window's client area.
   QWidget* ClientArea() const noexcept { return client_; }
 
-  // Where the window's outer frame goes and how large it is, title bar and
-  // borders included, once the window system reports them.
-  void SetDesignedBounds(QPoint outerTopLeft, QSize outerSize);
-
   virtual const THandlerTable& PublishedHandlers() const = 0;
 
   void Show();
@@ -86,8 +80,6 @@ class TForm : public QScrollArea, public TComponent {
   int height_ = 0;
 
   QWidget* client_;
-  QPoint outerTopLeft_;
-  QSize outerSize_;
   bool outerSizeFitted_ = false;
 };
 
