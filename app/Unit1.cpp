@@ -43,7 +43,7 @@ void TForm1::Button2Click(TObject* /*Sender*/) {
   if (!SaveDialog1->Execute()) return;
   const std::string target =
       listing::ListingFileName(QFile::encodeName(SaveDialog1->FileName()).toStdString());
-  listing::SaveListingFile(target, re1->Text().View());
+  listing::SaveListingFile(target, re1->Text());
 }
 
 void TForm1::Button3Click(TObject* /*Sender*/) { Close(); }

@@ -4,8 +4,10 @@
 #include <QMessageBox>
 #include <QStringView>
 #include <cstdio>
+#include <utility>
 
 #include "components/application.h"
+#include "listing/errors.h"
 
 namespace app {
 
@@ -21,7 +23,19 @@ QString WithClosingPeriod(QString message) {
   return message;
 }
 
+bool IsSilent(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(std::move(error));
+  } catch (const listing::ECancelled&) {
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
 void ShowErrorBox(std::exception_ptr error) {
+  // The user stopped the command: there is nothing to tell.
+  if (IsSilent(error)) return;
   QMessageBox box(QMessageBox::Critical, components::TApplication::Instance()->Title(),
                   WithClosingPeriod(components::ErrorMessage(error)), QMessageBox::Ok,
                   QApplication::activeWindow());

@@ -9,8 +9,12 @@ namespace app {
 // not empty and its last character's code is above that of ".".
 QString WithClosingPeriod(QString message);
 
+// An error that the display shows nothing for: a command the user stopped.
+bool IsSilent(std::exception_ptr error);
+
 // The error display: a modal box captioned with the application's title,
 // with the stop icon and one OK button. Returns once the user dismisses it.
+// Shows nothing for a silent error.
 void ShowErrorBox(std::exception_ptr error);
 
 // What a failure before the message loop shows: a box captioned

@@ -55,7 +55,7 @@ void TRichEdit::ShowHeldTextLater() {
 
 void TRichEdit::ShowHeldText() {
   if (!widgetBehind_) return;
-  setPlainText(QString::fromUtf8(held_.Text().View()));
+  setPlainText(QString::fromStdString(held_.Text().ToString()));
   widgetBehind_ = false;
   held_.Clear();  // the widget holds the text now
 }

@@ -2,30 +2,499 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
+#include <utility>
 
 namespace listing {
+namespace {
+
+// Every byte but a UTF-8 continuation byte starts a character.
+constexpr bool StartsCharacter(char c) noexcept {
+  return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+}
+
+std::uint64_t CountCharacters(std::string_view bytes) noexcept {
+  return static_cast<std::uint64_t>(std::count_if(bytes.begin(), bytes.end(), StartsCharacter));
+}
+
+// The byte at which character index of bytes starts (bytes.size() for the
+// index one past the last character).
+std::size_t ByteOfCharacter(std::string_view bytes, std::uint64_t index) noexcept {
+  std::size_t at = 0;
+  for (; at < bytes.size(); ++at) {
+    if (StartsCharacter(bytes[at]) && index-- == 0) return at;
+  }
+  return at;
+}
+
+// The longest prefix of text of at most room bytes that ends on a character
+// boundary. Never empty when room allows a whole character.
+std::size_t PrefixThatFits(std::string_view text, std::size_t room) noexcept {
+  if (text.size() <= room) return text.size();
+  std::size_t end = room;
+  while (end > 0 && !StartsCharacter(text[end])) --end;
+  // Bytes that start no character (not UTF-8) are cut anywhere rather than
+  // never.
+  return end == 0 ? room : end;
+}
+
+// A fixed buffer that passes itself to a consumer whenever it is full.
+class ChunkSink {
+ public:
+  ChunkSink(std::size_t size, const AreaText::ChunkConsumer& consume)
+      : buffer_(std::make_unique_for_overwrite<char[]>(size)), size_(size), consume_(consume) {}
+
+  // Room for at least atLeast bytes (atLeast <= the buffer's size).
+  std::size_t Room(std::size_t atLeast) {
+    if (size_ - used_ < atLeast) Flush();
+    return size_ - used_;
+  }
+  char* Position() noexcept { return buffer_.get() + used_; }
+  void Commit(std::size_t bytes) noexcept { used_ += bytes; }
+
+  void Flush() {
+    if (used_ == 0) return;
+    consume_(std::string_view(buffer_.get(), used_));
+    used_ = 0;
+  }
+
+ private:
+  std::unique_ptr<char[]> buffer_;
+  std::size_t size_;
+  std::size_t used_ = 0;
+  const AreaText::ChunkConsumer& consume_;
+};
+
+// A string that grows as it is written.
+class StringSink {
+ public:
+  explicit StringSink(std::size_t expected) { text_.resize(expected); }
+
+  std::size_t Room(std::size_t atLeast) {
+    if (text_.size() - used_ < atLeast) text_.resize(std::max(used_ + atLeast, 2 * text_.size()));
+    return text_.size() - used_;
+  }
+  char* Position() noexcept { return text_.data() + used_; }
+  void Commit(std::size_t bytes) noexcept { used_ += bytes; }
+
+  std::string Take() && {
+    text_.resize(used_);
+    return std::move(text_);
+  }
+
+ private:
+  std::string text_;
+  std::size_t used_ = 0;
+};
+
+// The widest UTF-8 character: a sink always has room for one.
+constexpr std::size_t kMaxCharacterBytes = 4;
+
+template <typename Sink>
+void WriteRunTo(Sink& sink, NumberRun run, std::uint64_t offset, std::uint64_t count) {
+  while (count > 0) {
+    const std::size_t part = static_cast<std::size_t>(std::min<std::uint64_t>(sink.Room(1), count));
+    WriteRun(run, offset, part, sink.Position());
+    sink.Commit(part);
+    offset += part;
+    count -= part;
+  }
+}
+
+template <typename Sink>
+void WriteBytesTo(Sink& sink, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const std::size_t part = PrefixThatFits(bytes, sink.Room(kMaxCharacterBytes));
+    std::memcpy(sink.Position(), bytes.data(), part);
+    sink.Commit(part);
+    bytes.remove_prefix(part);
+  }
+}
+
+}  // namespace
+
+// Builds the pieces of an edited text, joining neighbours that continue
+// each other.
+struct AreaText::Part {
+  bool isRun;
+  NumberRun run;
+  std::shared_ptr<Bytes> bytes;
+  std::size_t offset;
+  std::size_t byteLength;
+  std::uint64_t length;
+};
+
+class PieceList {
+ public:
+  using Part = AreaText::Part;
+
+  // The pieces of text as its copy sees them.
+  static std::vector<Part> Of(const AreaText& text) {
+    std::vector<Part> parts;
+    parts.reserve(text.pieces_ + 4);
+    for (std::size_t i = 0; i < text.pieces_; ++i) {
+      const AreaText::StoredPiece& stored = text.shared_->pieces[i];
+      Part part{stored.isRun, stored.run, stored.bytes, stored.offset,
+                static_cast<std::size_t>(text.PieceBytes(i)), text.PieceLength(i)};
+      if (part.isRun) part.run.last = LocateInRun(stored.run, part.length - 1).number;
+      parts.push_back(std::move(part));
+    }
+    return parts;
+  }
+
+  // Appends the characters from..to of part (0 <= from < to <= its length).
+  void AddPartOf(const Part& part, std::uint64_t from, std::uint64_t to) {
+    if (!part.isRun) {
+      const std::string_view bytes(part.bytes->data.get() + part.offset, part.byteLength);
+      const std::size_t first = ByteOfCharacter(bytes, from);
+      const std::size_t last = first + ByteOfCharacter(bytes.substr(first), to - from);
+      Add(Part{false, {}, part.bytes, part.offset + first, last - first, to - from});
+      return;
+    }
+    const RunPosition start = LocateInRun(part.run, from);
+    const std::uint64_t length = RunLength(part.run);
+    const RunPosition end = to < length ? LocateInRun(part.run, to) : RunPosition{part.run.last + 1, 0};
+    std::int64_t number = start.number;
+    if (start.inCell != 0) {
+      // A cut number's characters become literal text.
+      const std::uint64_t cellEnd = number == end.number ? end.inCell : CellWidth(number);
+      AddCellCharacters(number, start.inCell, cellEnd);
+      if (number == end.number) return;
+      ++number;
+    }
+    if (number < end.number) {
+      Add(Part{true, {number, end.number - 1}, nullptr, 0, 0,
+               RunLength({number, end.number - 1})});
+    }
+    if (end.inCell != 0) AddCellCharacters(end.number, 0, end.inCell);
+  }
+
+  // Appends a part whole.
+  void Add(Part part) {
+    if (part.length == 0) return;
+    if (!parts_.empty()) {
+      Part& last = parts_.back();
+      if (part.isRun && last.isRun && last.run.last + 1 == part.run.first) {
+        last.run.last = part.run.last;
+        last.length += part.length;
+        return;
+      }
+      if (!part.isRun && !last.isRun && last.bytes == part.bytes &&
+          last.offset + last.byteLength == part.offset &&
+          last.byteLength + part.byteLength <= AreaText::kMaxLiteralPiece) {
+        last.byteLength += part.byteLength;
+        last.length += part.length;
+        return;
+      }
+    }
+    parts_.push_back(std::move(part));
+  }
+
+  // Appends literal text, in pieces of at most kMaxLiteralPiece bytes.
+  void AddLiteral(std::string_view text) {
+    while (!text.empty()) {
+      const std::size_t take = PrefixThatFits(text, AreaText::kMaxLiteralPiece);
+      const std::size_t offset = Store(text.substr(0, take));
+      Add(Part{false, {}, fresh_, offset, take, CountCharacters(text.substr(0, take))});
+      text.remove_prefix(take);
+    }
+  }
+
+  std::vector<Part> Take() && { return std::move(parts_); }
+
+ private:
+  void AddCellCharacters(std::int64_t number, std::uint64_t from, std::uint64_t to) {
+    char cell[kMaxNumberCell];
+    WriteRun({number, number}, from, to - from, cell);
+    AddLiteral(std::string_view(cell, static_cast<std::size_t>(to - from)));
+  }
+
+  // Copies bytes into this edit's own block; returns where they start.
+  std::size_t Store(std::string_view bytes) {
+    if (!fresh_ || fresh_->capacity - fresh_->used < bytes.size()) {
+      fresh_ = AreaText::Bytes::Make(std::max<std::size_t>(bytes.size(), 256));
+    }
+    const std::size_t offset = fresh_->used;
+    std::memcpy(fresh_->data.get() + offset, bytes.data(), bytes.size());
+    fresh_->used += bytes.size();
+    return offset;
+  }
+
+  static constexpr std::size_t kMaxNumberCell = 16;
+
+  std::vector<Part> parts_;
+  std::shared_ptr<AreaText::Bytes> fresh_;
+};
+
+std::shared_ptr<AreaText::Bytes> AreaText::Bytes::Make(std::size_t capacity) {
+  auto bytes = std::make_shared<Bytes>();
+  bytes->data = std::make_unique_for_overwrite<char[]>(capacity);
+  bytes->capacity = capacity;
+  return bytes;
+}
 
 AreaText::AreaText(std::string_view text) { Append(text); }
 
-void AreaText::AppendToNewBuffer(std::string_view piece) {
-  if (piece.empty()) return;
-  // Doubling keeps a run of appends linear overall.
-  const std::size_t capacity = std::max<std::size_t>(64, 2 * (size_ + piece.size()));
-  auto bytes = std::make_unique_for_overwrite<char[]>(capacity);
-  if (size_ != 0) std::memcpy(bytes.get(), buffer_->bytes, size_);
-  std::memcpy(bytes.get() + size_, piece.data(), piece.size());
-  auto* fresh = new Buffer{bytes.release(), capacity, size_ + piece.size(), 1};
-
-  Release();
-  buffer_ = fresh;
-  size_ = fresh->used;
-  length_ += static_cast<std::size_t>(std::count_if(piece.begin(), piece.end(), StartsCharacter));
+void AreaText::FindStretch(std::int64_t number) noexcept {
+  const EqualWidthStretch stretch = FirstStretch({number, INT64_MAX});
+  shared_->stretchLast = stretch.numbers.last;
+  shared_->cellWidth = stretch.cellWidth;
 }
 
-void AreaText::Destroy(Buffer* buffer) noexcept {
-  delete[] buffer->bytes;
-  delete buffer;
+// Out of line: the listing's loop releases a text per number, and only
+// the rare last release deletes.
+void AreaText::Destroy(Shared* shared) noexcept { delete shared; }
+
+std::uint64_t AreaText::PieceLength(std::size_t index) const noexcept {
+  const std::uint64_t end = index + 1 < pieces_ ? shared_->pieces[index + 1].start : length_;
+  return end - shared_->pieces[index].start;
+}
+
+std::uint64_t AreaText::PieceBytes(std::size_t index) const noexcept {
+  const std::uint64_t end = index + 1 < pieces_ ? shared_->pieces[index + 1].startByte : bytes_;
+  return end - shared_->pieces[index].startByte;
+}
+
+void AreaText::MakeAppendable() {
+  if (shared_ == nullptr) {
+    shared_ = new Shared;
+    return;
+  }
+  shared_->stretchLast = INT64_MIN;
+  if (IsNewest()) return;
+  if (shared_->references == 1) {
+    // No other copy needs what lies past this one's end: cut it off.
+    shared_->pieces.resize(pieces_);
+    if (pieces_ != 0 && shared_->pieces.back().isRun) {
+      StoredPiece& last = shared_->pieces.back();
+      last.run.last = LocateInRun(last.run, PieceLength(pieces_ - 1) - 1).number;
+    }
+    shared_->newestLength = length_;
+    return;
+  }
+  Adopt(PieceList::Of(*this));
+}
+
+void AreaText::Adopt(std::vector<Part> parts) {
+  auto* shared = new Shared;
+  shared->pieces.reserve(parts.size());
+  std::uint64_t length = 0;
+  std::uint64_t bytes = 0;
+  for (Part& part : parts) {
+    shared->pieces.push_back(
+        StoredPiece{length, bytes, part.isRun, part.run, std::move(part.bytes), part.offset});
+    length += part.length;
+    bytes += part.isRun ? part.length : part.byteLength;
+  }
+  shared->newestLength = length;
+  Release();
+  shared_ = shared;
+  pieces_ = shared->pieces.size();
+  length_ = length;
+  bytes_ = bytes;
+}
+
+void AreaText::AppendListing(NumberRun numbers) {
+  MakeAppendable();
+  const std::uint64_t length = RunLength(numbers);
+  std::vector<StoredPiece>& pieces = shared_->pieces;
+  if (pieces_ != 0 && pieces.back().isRun && pieces.back().run.last + 1 == numbers.first) {
+    pieces.back().run.last = numbers.last;
+  } else {
+    pieces.push_back(StoredPiece{length_, bytes_, true, numbers, nullptr, 0});
+    ++pieces_;
+  }
+  length_ += length;
+  bytes_ += length;
+  shared_->newestLength = length_;
+}
+
+void AreaText::Append(std::string_view text) {
+  if (text.empty()) return;
+  MakeAppendable();
+  std::vector<StoredPiece>& pieces = shared_->pieces;
+  while (!text.empty()) {
+    // A last literal piece whose bytes end its block may grow in place: no
+    // other text sees the bytes past it.
+    Bytes* tail = nullptr;
+    std::size_t lastBytes = 0;
+    if (pieces_ != 0 && !pieces.back().isRun) {
+      const StoredPiece& last = pieces.back();
+      lastBytes = static_cast<std::size_t>(PieceBytes(pieces_ - 1));
+      if (last.offset + lastBytes == last.bytes->used) tail = last.bytes.get();
+    }
+    if (tail != nullptr && lastBytes < kMaxLiteralPiece) {
+      const std::size_t room = std::min(kMaxLiteralPiece - lastBytes, tail->capacity - tail->used);
+      const std::size_t take = room == 0 ? 0 : PrefixThatFits(text, room);
+      // Only whole characters: a piece never ends inside one.
+      if (take != 0 && (take == text.size() || StartsCharacter(text[take]))) {
+        AppendBytes(*tail, text.substr(0, take));
+        text.remove_prefix(take);
+        continue;
+      }
+    }
+    // A new piece: after the last one in its block where there is room,
+    // else in a block sized for the rest of the text.
+    const std::size_t take = PrefixThatFits(text, kMaxLiteralPiece);
+    std::shared_ptr<Bytes> block = tail != nullptr && tail->capacity - tail->used >= take
+                                       ? pieces.back().bytes
+                                       : Bytes::Make(std::max(text.size(), kMaxLiteralPiece));
+    pieces.push_back(StoredPiece{length_, bytes_, false, {}, block, block->used});
+    ++pieces_;
+    AppendBytes(*block, text.substr(0, take));
+    text.remove_prefix(take);
+  }
+  shared_->newestLength = length_;
+}
+
+void AreaText::AppendBytes(Bytes& block, std::string_view bytes) noexcept {
+  std::memcpy(block.data.get() + block.used, bytes.data(), bytes.size());
+  block.used += bytes.size();
+  length_ += CountCharacters(bytes);
+  bytes_ += bytes.size();
+}
+
+void AreaText::Erase(std::uint64_t from, std::uint64_t count) {
+  if (from >= length_ || count == 0) return;
+  const std::uint64_t to = from + std::min(count, length_ - from);
+  const std::vector<Part> parts = PieceList::Of(*this);
+  PieceList edited;
+  std::uint64_t start = 0;
+  for (const Part& part : parts) {
+    const std::uint64_t end = start + part.length;
+    if (end <= from || start >= to) {
+      edited.Add(part);
+    } else {
+      if (start < from) edited.AddPartOf(part, 0, from - start);
+      if (end > to) edited.AddPartOf(part, to - start, part.length);
+    }
+    start = end;
+  }
+  Adopt(std::move(edited).Take());
+}
+
+void AreaText::Insert(std::uint64_t at, std::string_view text) {
+  if (text.empty()) return;
+  if (at >= length_) {
+    Append(text);
+    return;
+  }
+  Splice(at, [&](PieceList& edited) { edited.AddLiteral(text); });
+}
+
+void AreaText::Insert(std::uint64_t at, const AreaText& text) {
+  if (text.Empty()) return;
+  // Its pieces are taken before this text changes: text may be this one.
+  const std::vector<Part> inserted = PieceList::Of(text);
+  Splice(std::min(at, length_), [&](PieceList& edited) {
+    for (const Part& part : inserted) edited.Add(part);
+  });
+}
+
+template <typename AddInserted>
+void AreaText::Splice(std::uint64_t at, const AddInserted& addInserted) {
+  const std::vector<Part> parts = PieceList::Of(*this);
+  PieceList edited;
+  std::uint64_t start = 0;
+  bool inserted = false;
+  for (const Part& part : parts) {
+    const std::uint64_t end = start + part.length;
+    if (!inserted && at < end) {
+      if (at > start) edited.AddPartOf(part, 0, at - start);
+      addInserted(edited);
+      inserted = true;
+      if (at > start) {
+        edited.AddPartOf(part, at - start, part.length);
+        start = end;
+        continue;
+      }
+    }
+    edited.Add(part);
+    start = end;
+  }
+  if (!inserted) addInserted(edited);
+  Adopt(std::move(edited).Take());
+}
+
+AreaText AreaText::Slice(std::uint64_t from, std::uint64_t count) const {
+  AreaText slice;
+  if (from >= length_ || count == 0) return slice;
+  const std::uint64_t to = from + std::min(count, length_ - from);
+  PieceList kept;
+  std::uint64_t start = 0;
+  for (const Part& part : PieceList::Of(*this)) {
+    const std::uint64_t end = start + part.length;
+    if (end > from && start < to) {
+      kept.AddPartOf(part, std::max(from, start) - start, std::min(to, end) - start);
+    }
+    start = end;
+  }
+  slice.Adopt(std::move(kept).Take());
+  return slice;
+}
+
+std::size_t AreaText::PieceIndexAt(std::uint64_t offset) const noexcept {
+  const auto begin = shared_->pieces.begin();
+  const auto found =
+      std::upper_bound(begin, begin + static_cast<std::ptrdiff_t>(pieces_), offset,
+                       [](std::uint64_t value, const StoredPiece& piece) { return value < piece.start; });
+  return static_cast<std::size_t>(found - begin) - 1;
+}
+
+AreaText::Piece AreaText::PieceAt(std::size_t index) const {
+  const StoredPiece& stored = shared_->pieces[index];
+  Piece piece{stored.start, PieceLength(index), stored.isRun, stored.run, {}};
+  if (piece.isRun) {
+    piece.run.last = LocateInRun(stored.run, piece.length - 1).number;
+  } else {
+    piece.literal = std::string_view(stored.bytes->data.get() + stored.offset,
+                                     static_cast<std::size_t>(PieceBytes(index)));
+  }
+  return piece;
+}
+
+template <typename Sink>
+void AreaText::CopyTo(Sink& sink, std::uint64_t from, std::uint64_t count) const {
+  if (from >= length_) return;
+  count = std::min(count, length_ - from);
+  std::size_t index = PieceIndexAt(from);
+  std::uint64_t inPiece = from - shared_->pieces[index].start;
+  while (count > 0) {
+    const Piece piece = PieceAt(index);
+    const std::uint64_t take = std::min(piece.length - inPiece, count);
+    if (piece.isRun) {
+      WriteRunTo(sink, piece.run, inPiece, take);
+    } else {
+      const std::size_t first = ByteOfCharacter(piece.literal, inPiece);
+      const std::string_view rest = piece.literal.substr(first);
+      WriteBytesTo(sink, rest.substr(0, ByteOfCharacter(rest, take)));
+    }
+    count -= take;
+    inPiece = 0;
+    ++index;
+  }
+}
+
+std::string AreaText::Read(std::uint64_t from, std::uint64_t count) const {
+  if (from >= length_) return {};
+  StringSink sink(static_cast<std::size_t>(std::min(count, length_ - from)));
+  CopyTo(sink, from, count);
+  return std::move(sink).Take();
+}
+
+void AreaText::ForEachChunk(std::uint64_t from, std::uint64_t count, const ChunkConsumer& consume,
+                            std::size_t chunkBytes) const {
+  ChunkSink sink(std::max(chunkBytes, kMaxCharacterBytes), consume);
+  CopyTo(sink, from, count);
+  sink.Flush();
+}
+
+bool operator==(const AreaText& a, const AreaText& b) {
+  if (a.length_ != b.length_ || a.bytes_ != b.bytes_) return false;
+  constexpr std::uint64_t kStep = 1 << 16;
+  for (std::uint64_t at = 0; at < a.length_; at += kStep) {
+    if (a.Read(at, kStep) != b.Read(at, kStep)) return false;
+  }
+  return true;
 }
 
 }  // namespace listing

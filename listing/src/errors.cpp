@@ -12,5 +12,6 @@ const char* Exception::ClassName() const noexcept { return "Exception"; }
 const char* EConvertError::ClassName() const noexcept { return "EConvertError"; }
 const char* EFCreateError::ClassName() const noexcept { return "EFCreateError"; }
 const char* EOutOfResources::ClassName() const noexcept { return "EOutOfResources"; }
+const char* ECancelled::ClassName() const noexcept { return "ECancelled"; }
 
 }  // namespace listing

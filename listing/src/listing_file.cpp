@@ -83,6 +83,11 @@ class TemporaryFile {
   OpenFile file_;
 };
 
+// Bytes handed to the system in one write, and between two reports of
+// progress.
+constexpr std::size_t kWriteChunk = 1 << 18;
+constexpr std::uint64_t kProgressStep = 4 << 20;
+
 bool WriteAll(int descriptor, std::string_view text) {
   while (!text.empty()) {
     const ssize_t written = ::write(descriptor, text.data(), text.size());
@@ -92,6 +97,26 @@ bool WriteAll(int descriptor, std::string_view text) {
     text.remove_prefix(static_cast<std::size_t>(written));
   }
   return true;
+}
+
+// Streams the text to the file. Reports progress, and stops with ECancelled
+// when asked to, where stopping is allowed.
+void WriteText(int descriptor, const AreaText& text, const SaveProgress& progress,
+               bool stoppable) {
+  const std::uint64_t total = text.ByteSize();
+  std::uint64_t written = 0;
+  std::uint64_t reported = 0;
+  text.ForEachChunk(
+      [&](std::string_view chunk) {
+        if (!WriteAll(descriptor, chunk)) ThrowWriteFailure();
+        written += chunk.size();
+        if (progress && written - reported >= kProgressStep) {
+          reported = written;
+          if (!progress(written, total) && stoppable) throw ECancelled();
+        }
+      },
+      kWriteChunk);
+  if (progress && reported != written) (void)progress(written, total);
 }
 
 bool Sync(int descriptor) {
@@ -218,13 +243,14 @@ bool TakeOverMode(int descriptor, const Target& target) {
 // Writes the text to a temporary file and renames it over the target.
 // Returns false, having changed nothing, when no temporary file could be
 // made ready beside the target.
-bool ReplaceByRename(const std::string& targetName, const Target& target, std::string_view text) {
+bool ReplaceByRename(const std::string& targetName, const Target& target, const AreaText& text,
+                     const SaveProgress& progress) {
   const auto [folder, base] = SplitFolder(target.path);
   TemporaryFile temporary(TemporaryPattern(folder, base));
   if (!temporary.IsOpen()) return false;
   if (!TakeOverMode(temporary.File().Descriptor(), target)) return false;
 
-  if (!WriteAll(temporary.File().Descriptor(), text)) ThrowWriteFailure();
+  WriteText(temporary.File().Descriptor(), text, progress, /*stoppable=*/true);
   if (!Sync(temporary.File().Descriptor())) ThrowWriteFailure();
   if (!temporary.File().Close()) ThrowWriteFailure();
   // The target could not be replaced: to the user, it could not be created.
@@ -237,11 +263,12 @@ bool ReplaceByRename(const std::string& targetName, const Target& target, std::s
 
 // Truncates and writes the target itself: for files that cannot be renamed
 // over (devices, pipes) and for folders that take no new file.
-void WriteInPlace(const std::string& targetName, const Target& target, std::string_view text) {
+void WriteInPlace(const std::string& targetName, const Target& target, const AreaText& text,
+                  const SaveProgress& progress) {
   OpenFile file(
       ::open(target.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666));
   if (!file.IsOpen()) ThrowCannotCreate(targetName);
-  if (!WriteAll(file.Descriptor(), text)) ThrowWriteFailure();
+  WriteText(file.Descriptor(), text, progress, /*stoppable=*/false);
   if (!Sync(file.Descriptor())) ThrowWriteFailure();
   if (!file.Close()) ThrowWriteFailure();
 }
@@ -256,6 +283,11 @@ std::string ListingFileName(std::string_view keptName) {
 }
 
 void SaveListingFile(const std::string& targetName, std::string_view text) {
+  SaveListingFile(targetName, AreaText(text));
+}
+
+void SaveListingFile(const std::string& targetName, const AreaText& text,
+                     const SaveProgress& progress) {
   // The system ends a name at its first NUL, so such a name would save
   // under another file's name.
   if (targetName.empty() || targetName.find('\0') != std::string::npos) {
@@ -274,11 +306,13 @@ void SaveListingFile(const std::string& targetName, std::string_view text) {
       ThrowCannotCreate(targetName);
     }
     if (!S_ISREG(target->status->st_mode)) {
-      WriteInPlace(targetName, *target, text);
+      WriteInPlace(targetName, *target, text, progress);
       return;
     }
   }
-  if (!ReplaceByRename(targetName, *target, text)) WriteInPlace(targetName, *target, text);
+  if (!ReplaceByRename(targetName, *target, text, progress)) {
+    WriteInPlace(targetName, *target, text, progress);
+  }
 }
 
 }  // namespace listing

@@ -73,6 +73,17 @@ class ErrorDisplayTest : public QObject {
     QVERIFY(seen.modal);
   }
 
+  void stoppedCommandShowsNothing() {
+    gui_test::BoxWatcher box;
+    const gui_test::SeenBox& seen = box.seen;
+    // The box would be shown and dismissed before the call returns.
+    components::CallHandler([] { throw listing::ECancelled(); });
+    QVERIFY2(!seen.shown, qPrintable(seen.text));
+    components::CallHandler([] { throw listing::EOutOfResources("Failed to Save Stream"); });
+    QVERIFY(seen.shown);
+    QCOMPARE(seen.text, QStringLiteral("Failed to Save Stream."));
+  }
+
   void descriptionNamingAMissingHandlerFailsStartUp() {
     QFile real(app::TForm1::kDescription);
     QVERIFY(real.open(QIODevice::ReadOnly));

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "listing/errors.h"
+#include "listing/format_number.h"
 
 namespace listing {
 namespace {
@@ -396,6 +397,53 @@ TEST_F(ListingFileTest, FolderWithoutWriteRightsGetsItsFileWrittenInPlace) {
   EXPECT_EQ(ReadBytes(Path("locked/kept.txt")), "1  2  3  ");
   EXPECT_EQ(ModeOf(Path("locked/kept.txt")), 0604u);
   EXPECT_THAT(Tree(Path("locked")), ElementsAre("kept.txt"));
+}
+
+TEST_F(ListingFileTest, StreamsRunsAndLiteralPiecesAsTheirBytes) {
+  // Runs across digit lengths and signs, cut numbers and literal text, in
+  // more than one write.
+  AreaText text("Од ");
+  std::string expected = "Од ";
+  for (std::int32_t n = -1005; n <= 120000; ++n) {
+    text.AppendListed(n);
+    expected += FormatNumber(n) + "  ";
+  }
+  text.Erase(10, 3);
+  expected.erase(12, 3);  // two bytes more: "Од" is four bytes, two characters
+  text.Append("крај");
+  expected += "крај";
+  text.AppendListing({2147483640, 2147483647});
+  for (std::int64_t n = 2147483640; n <= 2147483647; ++n) {
+    expected += FormatNumber(static_cast<std::int32_t>(n)) + "  ";
+  }
+
+  std::vector<std::uint64_t> reports;
+  SaveListingFile(Path("numbers.txt"), text, [&](std::uint64_t written, std::uint64_t total) {
+    EXPECT_EQ(total, expected.size());
+    reports.push_back(written);
+    return true;
+  });
+  EXPECT_EQ(ReadBytes(Path("numbers.txt")), expected);
+  ASSERT_FALSE(reports.empty());
+  EXPECT_EQ(reports.back(), expected.size());
+  EXPECT_TRUE(std::is_sorted(reports.begin(), reports.end()));
+}
+
+TEST_F(ListingFileTest, StoppedSaveLeavesTheOldFileAsItWas) {
+  AreaText text;
+  text.AppendListing({1, 3000000});  // about 22 MB: several reports
+  const std::string old = "3  4  5  ";
+  for (const std::string& name : {Path("old.txt"), Path("new.txt")}) {
+    WriteBytes(Path("old.txt"), old);
+    int reports = 0;
+    EXPECT_THROW(SaveListingFile(name, text,
+                                 [&](std::uint64_t, std::uint64_t) { return ++reports < 2; }),
+                 ECancelled)
+        << name;
+    EXPECT_EQ(reports, 2);
+    EXPECT_EQ(ReadBytes(Path("old.txt")), old);
+    EXPECT_THAT(Tree(folder_), ElementsAre("old.txt")) << name;
+  }
 }
 
 }  // namespace

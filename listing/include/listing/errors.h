@@ -42,4 +42,12 @@ class EOutOfResources : public Exception {
   const char* ClassName() const noexcept override;
 };
 
+// A command that the user stopped part way. It carries no message, and the
+// error display shows nothing for it.
+class ECancelled : public Exception {
+ public:
+  ECancelled() : Exception(std::string()) {}
+  const char* ClassName() const noexcept override;
+};
+
 }  // namespace listing

@@ -2,12 +2,10 @@
 
 #include <string_view>
 
+#include "listing/number_run.h"
 #include "listing/output_area.h"
 
 namespace listing {
-
-// Every number from the lower to the upper bound, each followed by "  ".
-inline constexpr std::string_view kSeparator = "  ";
 
 // Fills the area with the listing of lower..upper, in this order: clears the
 // area; parses the lower text, then the upper text (EConvertError ends the

@@ -7,5 +7,6 @@
 #include "listing/list_range.h"
 #include "listing/listing_file.h"
 #include "listing/memory_area.h"
+#include "listing/number_run.h"
 #include "listing/output_area.h"
 #include "listing/parse_bound.h"

@@ -1,13 +1,21 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+
+#include "listing/area_text.h"
 
 namespace listing {
 
 // The name a listing is saved under: the name the user kept, followed by
 // ".txt", always, even when it ends in ".txt" already. Nothing else changes.
 std::string ListingFileName(std::string_view keptName);
+
+// How far a save has come: bytes written so far, and in all. Returning
+// false asks the save to stop.
+using SaveProgress = std::function<bool(std::uint64_t written, std::uint64_t total)>;
 
 // Writes text to the file targetName, byte for byte (no byte order mark, no
 // added line break), creating it or replacing it without asking.
@@ -24,6 +32,15 @@ std::string ListingFileName(std::string_view keptName);
 // cannot be created or opened for writing (then nothing is created or
 // changed), and EOutOfResources "Failed to Save Stream" when writing, syncing
 // or closing fails.
+//
+// The text is streamed: runs of numbers are written straight into the
+// output buffer, so a listing of any length costs a buffer, not its bytes.
+// progress, when given, is called every few MiB; when it asks to stop, the
+// save ends with ECancelled and the disk is left as a failed save leaves it.
+// A save in place has already overwritten the old file by then, so it
+// cannot be stopped: it goes on to the end.
+void SaveListingFile(const std::string& targetName, const AreaText& text,
+                     const SaveProgress& progress = {});
 void SaveListingFile(const std::string& targetName, std::string_view text);
 
 }  // namespace listing

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <utility>
 
@@ -8,14 +8,14 @@
 
 namespace listing {
 
-// An output area that only holds its text, up to a capacity in characters.
-// A text beyond the capacity is refused with EOutOfResources and the area
-// keeps the last text it accepted.
+// An output area that only holds its text, up to a capacity in characters
+// (unlimited unless given). A text beyond the capacity is refused with
+// EOutOfResources and the area keeps the last text it accepted.
 class MemoryArea : public OutputArea {
  public:
-  static constexpr std::size_t kUnlimited = std::numeric_limits<std::size_t>::max();
+  static constexpr std::uint64_t kUnlimited = std::numeric_limits<std::uint64_t>::max();
 
-  explicit MemoryArea(std::size_t capacity = kUnlimited) noexcept : capacity_(capacity) {}
+  explicit MemoryArea(std::uint64_t capacity = kUnlimited) noexcept : capacity_(capacity) {}
 
   void Clear() override { text_ = AreaText(); }
   AreaText Text() const override { return text_; }
@@ -24,12 +24,12 @@ class MemoryArea : public OutputArea {
     text_ = std::move(text);
   }
 
-  std::size_t Capacity() const noexcept { return capacity_; }
+  std::uint64_t Capacity() const noexcept { return capacity_; }
 
  private:
   [[noreturn]] void RefuseBeyondCapacity() const;
 
-  std::size_t capacity_;
+  std::uint64_t capacity_;
   AreaText text_;
 };
 
