@@ -1,0 +1,96 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "listing/area_text.h"
+
+namespace text_model {
+
+// The text of an editable area with its caret, its selection and the undo
+// history of the user's edits, free of any window system. Offsets are in
+// characters. Every operation costs the text's pieces at most, never its
+// characters, so it costs the same on any listing.
+class EditModel {
+ public:
+  const listing::AreaText& Text() const noexcept { return text_; }
+  std::uint64_t Length() const noexcept { return text_.Length(); }
+
+  // A text set by a command: the caret goes to the start and the history is
+  // forgotten. Cheap enough to be called once per listed number.
+  void SetText(listing::AreaText text) {
+    text_ = std::move(text);
+    caret_ = 0;
+    anchor_ = 0;
+    if (!undo_.empty() || !redo_.empty()) ForgetHistory();
+  }
+
+  std::uint64_t Caret() const noexcept { return caret_; }
+  std::uint64_t Anchor() const noexcept { return anchor_; }
+  bool HasSelection() const noexcept { return caret_ != anchor_; }
+  std::uint64_t SelectionStart() const noexcept { return std::min(caret_, anchor_); }
+  std::uint64_t SelectionEnd() const noexcept { return std::max(caret_, anchor_); }
+  std::uint64_t SelectionLength() const noexcept { return SelectionEnd() - SelectionStart(); }
+  std::string SelectedText() const { return text_.Read(SelectionStart(), SelectionLength()); }
+
+  // Moves the caret; with extend, the selection's other end stays.
+  void MoveCaret(std::uint64_t to, bool extend) noexcept;
+  void Select(std::uint64_t anchor, std::uint64_t caret) noexcept;
+  void SelectAll() noexcept { Select(0, Length()); }
+
+  // The most characters the user's typing and pasting may bring the text
+  // to; 0 for no limit.
+  void SetMaxLength(std::uint64_t maxLength) noexcept { maxLength_ = maxLength; }
+  std::uint64_t MaxLength() const noexcept { return maxLength_; }
+  // Characters the user may still add in place of the selection.
+  std::uint64_t Room() const noexcept;
+
+  // The user's edits, each one undo step; typing character after
+  // character joins one step. Insert replaces the selection and returns
+  // false, changing nothing, when the text would not fit the room.
+  bool Insert(std::string_view text, bool typed = false);
+  // Erases the selection, or else the character before (backward) or after
+  // the caret. False when there was nothing to erase.
+  bool Erase(bool backward);
+
+  bool CanUndo() const noexcept { return !undo_.empty(); }
+  bool CanRedo() const noexcept { return !redo_.empty(); }
+  bool Undo();
+  bool Redo();
+
+  // Word boundaries, words being runs of characters other than spaces and
+  // line breaks: the start of the word at or after offset's word, and of
+  // the word before it; the word that holds offset. Each looks at most
+  // kWordScan characters away.
+  std::uint64_t NextWordStart(std::uint64_t offset) const;
+  std::uint64_t PreviousWordStart(std::uint64_t offset) const;
+  void WordAround(std::uint64_t offset, std::uint64_t& start, std::uint64_t& end) const;
+  static constexpr std::uint64_t kWordScan = 4096;
+
+ private:
+  // One edit: at `at`, `removed` gave way to `inserted`.
+  struct Step {
+    std::uint64_t at;
+    listing::AreaText removed;
+    listing::AreaText inserted;
+    std::uint64_t caretBefore;
+    std::uint64_t anchorBefore;
+    bool typed;
+  };
+
+  void Replace(std::uint64_t from, std::uint64_t count, const listing::AreaText& inserted,
+               bool typed);
+  void ForgetHistory() noexcept;
+
+  listing::AreaText text_;
+  std::uint64_t caret_ = 0;
+  std::uint64_t anchor_ = 0;
+  std::uint64_t maxLength_ = 0;
+  std::vector<Step> undo_;
+  std::vector<Step> redo_;
+};
+
+}  // namespace text_model
