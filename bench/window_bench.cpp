@@ -1,12 +1,16 @@
-// Pressing "Почни" in the real window, measured until the output area's
-// widget holds the final text and has painted it. Reports the share of the
-// time spent listing (the click handler) beside the share spent in Qt
-// (setting the text, layout, painting).
+// The real window, offscreen: pressing "Почни" until the output area has
+// painted its first screen, less the time the listing itself takes, and the
+// keys and commands a user gives with the full 32-bit range on screen, each
+// until painted. Ends with the full range's peak memory growth and the CPU
+// an idle window uses while its caret blinks.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTest>
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -19,57 +23,149 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-app::TForm1* Window() {
-  static std::unique_ptr<app::TForm1> form = [] {
-    auto made = std::make_unique<app::TForm1>();
-    made->Show();
-    (void)QTest::qWaitForWindowExposed(made.get());
-    return made;
-  }();
-  return form.get();
+app::TForm1* form = nullptr;
+
+double Seconds(Clock::duration duration) { return std::chrono::duration<double>(duration).count(); }
+
+// Lets the area take its new text and paints it, as the event loop would.
+void Paint() {
+  QApplication::processEvents();
+  form->re1->viewport()->repaint();
 }
 
 void BM_StartCommand(benchmark::State& state) {
-  app::TForm1* form = Window();
-  const std::string upper = std::to_string(state.range(0));
-  listing::MemoryArea expected;
-  listing::ListRange("1", upper, expected);
-  const qsizetype length = static_cast<qsizetype>(expected.Text().ByteSize());
-
-  form->Edit1->setText(QStringLiteral("1"));
+  const std::string lower = std::to_string(state.range(0));
+  const std::string upper = std::to_string(state.range(1));
+  form->Edit1->setText(QString::fromStdString(lower));
   form->Edit2->setText(QString::fromStdString(upper));
-  double listing = 0;
-  double total = 0;
+  double beyondListing = 0;
   for (auto _ : state) {
-    form->re1->setPlainText(QString());
-    QApplication::processEvents();
+    form->re1->Clear();
+    Paint();
+    // The listing alone, into an area that only holds the text.
+    const auto bare = Clock::now();
+    {
+      listing::MemoryArea area;
+      listing::ListRange(lower, upper, area);
+    }
+    const double listing = Seconds(Clock::now() - bare);
     const auto start = Clock::now();
     form->Button1->click();
-    const auto listed = Clock::now();
-    while (form->re1->document()->characterCount() - 1 != length) QApplication::processEvents();
-    form->re1->viewport()->repaint();
-    const auto shown = Clock::now();
-    const double seconds = std::chrono::duration<double>(shown - start).count();
-    listing += std::chrono::duration<double>(listed - start).count();
-    total += seconds;
-    state.SetIterationTime(seconds);
+    Paint();
+    const double total = Seconds(Clock::now() - start);
+    beyondListing += std::max(0.0, total - listing);
+    state.SetIterationTime(total);
   }
-  state.counters["listing_ms"] = benchmark::Counter(listing * 1e3 / static_cast<double>(state.iterations()));
-  state.counters["qt_ms"] = benchmark::Counter((total - listing) * 1e3 / static_cast<double>(state.iterations()));
-  state.counters["listing_share_%"] = benchmark::Counter(100 * listing / total);
+  state.counters["beyond_listing_ms"] =
+      benchmark::Counter(beyondListing * 1e3 / static_cast<double>(state.iterations()));
 }
 
-// 1..140000 is about 1 MiB of text, near the area's capacity of 1048576
-// characters (1..144960 is the widest range from 1 that fits).
-BENCHMARK(BM_StartCommand)->Arg(100)->Arg(10000)->Arg(140000)->UseManualTime()->Unit(benchmark::kMillisecond);
+void ShowFullRange() {
+  static bool shown = false;
+  if (shown) return;
+  listing::AreaText full;
+  full.AppendListing({INT32_MIN, INT32_MAX});
+  form->re1->SetText(full);
+  form->re1->setFocus();
+  Paint();
+  shown = true;
+}
+
+// A key or command on the full range, until painted.
+template <typename Action>
+void OnFullRange(benchmark::State& state, Action action) {
+  ShowFullRange();
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    action();
+    Paint();
+    state.SetIterationTime(Seconds(Clock::now() - start));
+  }
+}
+
+void BM_CtrlEnd(benchmark::State& state) {
+  OnFullRange(state, [] {
+    QTest::keyClick(form->re1, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(form->re1, Qt::Key_End, Qt::ControlModifier);
+  });
+}
+void BM_PageDown(benchmark::State& state) {
+  OnFullRange(state, [] { QTest::keyClick(form->re1, Qt::Key_PageDown); });
+}
+void BM_TypedKey(benchmark::State& state) {
+  // Refused: the area holds more than the user may type. The refusal costs
+  // what a key costs.
+  OnFullRange(state, [] { QTest::keyClick(form->re1, Qt::Key_7); });
+}
+void BM_SelectAllDeleteUndo(benchmark::State& state) {
+  OnFullRange(state, [] {
+    QTest::keyClick(form->re1, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(form->re1, Qt::Key_Delete);
+    form->re1->viewport()->repaint();
+    QTest::keyClick(form->re1, Qt::Key_Z, Qt::ControlModifier);
+  });
+}
+void BM_ResizeByOnePixel(benchmark::State& state) {
+  int grow = 1;
+  OnFullRange(state, [&grow] {
+    form->re1->resize(form->re1->width() + grow, form->re1->height());
+    grow = -grow;
+  });
+}
+
+BENCHMARK(BM_StartCommand)->Args({1, 1000})->Args({1, 140000})->Args({1, 100000000})
+    ->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartCommand)->Args({INT32_MIN, INT32_MAX})->Iterations(1)
+    ->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CtrlEnd)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageDown)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TypedKey)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectAllDeleteUndo)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResizeByOnePixel)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+long PeakKib() {
+  struct rusage usage {};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+double CpuSeconds() {
+  struct rusage usage {};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+void ReportMemoryAndIdleCpu() {
+  form->re1->Clear();
+  Paint();
+  const long before = PeakKib();
+  ShowFullRange();
+  std::printf("full range: peak memory growth %ld KiB\n", PeakKib() - before);
+  const double cpu = CpuSeconds();
+  QElapsedTimer idle;
+  idle.start();
+  while (idle.elapsed() < 3000) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+  std::printf("idle with the caret blinking: %.2f%% of a core over 3 s\n",
+              100 * (CpuSeconds() - cpu) / 3);
+}
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   components::TApplication application(argv[0]);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  {
+    // The form goes before the application object, as in the program.
+    auto window = std::make_unique<app::TForm1>();
+    form = window.get();
+    window->Show();
+    (void)QTest::qWaitForWindowExposed(window.get());
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    ReportMemoryAndIdleCpu();
+    form = nullptr;
+  }
   return 0;
 }

@@ -16,11 +16,6 @@ using app::TForm1;
 
 namespace {
 
-QString Listed(const char* lower, const char* upper) {
-  listing::MemoryArea area;
-  listing::ListRange(lower, upper, area);
-  return QString::fromStdString(area.Text().ToString());
-}
 
 }  // namespace
 
@@ -38,7 +33,10 @@ class MainWindowTest : public QObject {
     for (int i = 0; i < 8 && Focused() != target; ++i) Press(Qt::Key_Tab);
     QCOMPARE(Focused(), target);
   }
-  QString AreaWidgetText() const { return form->re1->toPlainText(); }
+  QString AreaWidgetText() const { return QString::fromStdString(form->re1->Text().ToString()); }
+  void SetAreaText(const QString& text) {
+    form->re1->SetText(listing::AreaText(text.toStdString()));
+  }
 
  private Q_SLOTS:
   void initTestCase() {
@@ -131,7 +129,7 @@ class MainWindowTest : public QObject {
     QFETCH(int, key);
     form->Edit1->setText(QStringLiteral("1"));
     form->Edit2->setText(QStringLiteral("3"));
-    form->re1->setPlainText(QStringLiteral("kept"));
+    SetAreaText(QStringLiteral("kept"));
     FocusByTab(Control(where));
     Press(key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
     QTest::qWait(20);
@@ -171,7 +169,7 @@ class MainWindowTest : public QObject {
     QTest::mouseClick(form->Button1, Qt::LeftButton);
     QTRY_COMPARE(AreaWidgetText(), QStringLiteral("-2  -1  0  "));
     // Read back after the widget has caught up, edits included.
-    form->re1->moveCursor(QTextCursor::End);
+    QTest::keyClick(form->re1, Qt::Key_End, Qt::ControlModifier);
     QTest::keyClicks(form->re1, QStringLiteral("x"));
     QCOMPARE(QString::fromStdString(form->re1->Text().ToString()), QStringLiteral("-2  -1  0  x"));
   }
@@ -197,14 +195,14 @@ class MainWindowTest : public QObject {
   }
 
   void theSelectionIsHiddenWithoutTheFocus() {
-    form->re1->setPlainText(QStringLiteral("1  2  3  "));
+    SetAreaText(QStringLiteral("1  2  3  "));
     FocusByTab(form->Edit1);
     const QImage unselected = form->re1->viewport()->grab().toImage();
-    form->re1->selectAll();
+    form->re1->Select(0, 9);
     QCOMPARE(form->re1->viewport()->grab().toImage(), unselected);
     // With the focus back, the same selection shows.
     FocusByTab(form->re1);
-    QVERIFY(form->re1->textCursor().hasSelection());
+    QVERIFY(form->re1->Model().HasSelection());
     QVERIFY(form->re1->viewport()->grab().toImage() != unselected);
   }
 
@@ -218,7 +216,7 @@ class MainWindowTest : public QObject {
     QTest::keyClicks(form->re1, QStringLiteral("b"));
     QCOMPARE(AreaWidgetText(), QString(255, u'a') + u'b');
     // Typing over a selection needs no room of its own.
-    form->re1->selectAll();
+    QTest::keyClick(form->re1, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(form->re1, QStringLiteral("z"));
     QCOMPARE(AreaWidgetText(), QStringLiteral("z"));
   }
@@ -233,7 +231,7 @@ class MainWindowTest : public QObject {
   }
 
   void badBoundShowsTheErrorAndTheWindowGoesOn() {
-    form->re1->setPlainText(QStringLiteral("old"));
+    SetAreaText(QStringLiteral("old"));
     form->Edit1->setText(QStringLiteral("abc"));
     form->Edit2->setText(QStringLiteral("xyz"));
     gui_test::BoxWatcher box;
@@ -250,21 +248,17 @@ class MainWindowTest : public QObject {
     QTRY_COMPARE(AreaWidgetText(), QStringLiteral("1  2  "));
   }
 
-  void fullAreaShowsTheCapacityErrorAndKeepsWhatFitted() {
+  void aWideListingIsHeldWhole() {
+    // Far past what a text widget could hold as one paragraph.
     form->Edit1->setText(QStringLiteral("1"));
-    form->Edit2->setText(QStringLiteral("200000"));
+    form->Edit2->setText(QStringLiteral("10000000"));
     gui_test::BoxWatcher box;
     const gui_test::SeenBox& seen = box.seen;
     QTest::mouseClick(form->Button1, Qt::LeftButton);
-    QVERIFY(seen.shown);
-    QCOMPARE(seen.text, QStringLiteral("The output area cannot hold more than 1048576 characters."));
-    // The listing up to the last number that fitted, whole, never cut.
-    const QString kept = AreaWidgetText();
-    QCOMPARE(kept.size() <= 1048576, true);
-    QVERIFY(kept.endsWith(u"  "));
-    const QString last = kept.trimmed().section(u' ', -1);
-    QCOMPARE(kept, Listed("1", last.toLatin1().constData()));
-    QCOMPARE(kept.size() + last.size() + 3 > 1048576, true);  // the next number would not fit
+    QVERIFY2(!seen.shown, qPrintable(seen.text));
+    QCOMPARE(form->re1->Text().Length(), std::uint64_t{88888897});
+    QCOMPARE(form->re1->Text().Read(88888897 - 10, 10), std::string("10000000  "));
+    QTRY_COMPARE(form->re1->LineText(0).left(9), QStringLiteral("1  2  3  "));
   }
 
   void resizingLeavesTheControlsAlone() {
@@ -280,7 +274,7 @@ class MainWindowTest : public QObject {
   }
 
   void exitClosesTheWindowAtOnce() {
-    form->re1->setPlainText(QStringLiteral("never saved"));
+    SetAreaText(QStringLiteral("never saved"));
     QTest::mouseClick(form->Button3, Qt::LeftButton);
     QVERIFY(!form->isVisible());
     QCOMPARE(QApplication::activeModalWidget(), nullptr);

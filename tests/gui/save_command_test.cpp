@@ -122,7 +122,7 @@ class SaveCommandTest : public QObject {
     const SeenDialog seen = Save(QString());
     QVERIFY(seen.shown);
     QCOMPARE(Files(), QStringList());
-    QCOMPARE(form->re1->toPlainText(), QStringLiteral("1  2  3  "));
+    QCOMPARE(form->re1->Text().ToString(), std::string("1  2  3  "));
     QCOMPARE(form->SaveDialog1->FileName(), QString());
     QTest::qWait(50);
     QVERIFY(!box.seen.shown);
@@ -207,7 +207,7 @@ class SaveCommandTest : public QObject {
     QCOMPARE(box.seen.title, QStringLiteral("Тарвело"));
     QCOMPARE(Files(), QStringList());
     QCOMPARE(form->SaveDialog1->FileName(), missing);
-    QCOMPARE(form->re1->toPlainText(), QStringLiteral("1  2  "));
+    QCOMPARE(form->re1->Text().ToString(), std::string("1  2  "));
 
     // Its folder is missing, so the next dialog holds the whole failed name;
     // confirming it unchanged forms the same target again.

@@ -1,0 +1,42 @@
+#include "components/qt_text_measurer.h"
+
+#include <QTextLayout>
+#include <QTextOption>
+#include <algorithm>
+#include <cmath>
+
+namespace components {
+
+QtTextMeasurer::QtTextMeasurer(const QFont& font) : font_(font) {
+  space_ = NaturalWidth(QStringLiteral(" "));
+  minus_ = NaturalWidth(QStringLiteral("-"));
+  for (char16_t digit = u'0'; digit <= u'9'; ++digit) {
+    const text_model::Fixed width = NaturalWidth(QString(QChar(digit)));
+    if (digit != u'0' && width != digit_) tabular_ = false;
+    digit_ = std::max(digit_, width);
+  }
+  // Pairs that a listing puts side by side, measured whole: kerning or
+  // shaping between them would show as a difference.
+  tabular_ = tabular_ && NaturalWidth(QStringLiteral("10")) == 2 * digit_ &&
+             NaturalWidth(QStringLiteral("-1")) == minus_ + digit_ &&
+             NaturalWidth(QStringLiteral("1  -1")) == 2 * digit_ + 2 * space_ + minus_;
+}
+
+text_model::Fixed QtTextMeasurer::NaturalWidth(const QString& text) const {
+  QTextLayout layout(text, font_);
+  QTextOption option;
+  option.setWrapMode(QTextOption::NoWrap);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  line.setLineWidth(1e9);
+  layout.endLayout();
+  // QTextLayout measures in 1/64 px: the product is whole.
+  return static_cast<text_model::Fixed>(std::lround(line.naturalTextWidth() * 64));
+}
+
+text_model::Fixed QtTextMeasurer::Width(std::string_view word) const {
+  return NaturalWidth(QString::fromUtf8(word.data(), static_cast<qsizetype>(word.size())));
+}
+
+}  // namespace components

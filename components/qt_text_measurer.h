@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QFont>
+
+#include "components/text_model/line_layout.h"
+
+namespace components {
+
+// Widths of text in a font as Qt's own text layout measures them, so that
+// the output area breaks its lines where QTextLayout would.
+class QtTextMeasurer : public text_model::TextMeasurer {
+ public:
+  explicit QtTextMeasurer(const QFont& font = QFont());
+
+  text_model::Fixed Width(std::string_view word) const override;
+  text_model::Fixed SpaceWidth() const override { return space_; }
+  text_model::Fixed DigitWidth() const override { return digit_; }
+  text_model::Fixed MinusWidth() const override { return minus_; }
+
+  // Every digit has the same advance and none of the listing's characters
+  // is kerned against another: the lines of a listing are then exactly
+  // Qt's. Otherwise the widest digit stands for all, and lines break a
+  // little early but never overflow.
+  bool TabularDigits() const noexcept { return tabular_; }
+
+  // The natural width of text on one line, in 1/64 px.
+  text_model::Fixed NaturalWidth(const QString& text) const;
+
+ private:
+  QFont font_;
+  text_model::Fixed space_ = 0;
+  text_model::Fixed digit_ = 0;
+  text_model::Fixed minus_ = 0;
+  bool tabular_ = true;
+};
+
+}  // namespace components
