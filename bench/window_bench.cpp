@@ -7,7 +7,8 @@
 #include <sys/resource.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QTest>
 #include <chrono>
 #include <cstdio>
@@ -60,15 +61,16 @@ void BM_StartCommand(benchmark::State& state) {
       benchmark::Counter(beyondListing * 1e3 / static_cast<double>(state.iterations()));
 }
 
+bool fullRangeShown = false;
+
 void ShowFullRange() {
-  static bool shown = false;
-  if (shown) return;
+  if (fullRangeShown) return;
   listing::AreaText full;
   full.AppendListing({INT32_MIN, INT32_MAX});
   form->re1->SetText(full);
   form->re1->setFocus();
   Paint();
-  shown = true;
+  fullRangeShown = true;
 }
 
 // A key or command on the full range, until painted.
@@ -138,14 +140,15 @@ double CpuSeconds() {
 
 void ReportMemoryAndIdleCpu() {
   form->re1->Clear();
+  fullRangeShown = false;
   Paint();
   const long before = PeakKib();
   ShowFullRange();
   std::printf("full range: peak memory growth %ld KiB\n", PeakKib() - before);
   const double cpu = CpuSeconds();
-  QElapsedTimer idle;
-  idle.start();
-  while (idle.elapsed() < 3000) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+  QEventLoop idle;
+  QTimer::singleShot(3000, &idle, &QEventLoop::quit);
+  idle.exec();
   std::printf("idle with the caret blinking: %.2f%% of a core over 3 s\n",
               100 * (CpuSeconds() - cpu) / 3);
 }

@@ -1,5 +1,6 @@
 #include "components/qt_text_measurer.h"
 
+#include <QFontMetricsF>
 #include <QTextLayout>
 #include <QTextOption>
 #include <algorithm>
@@ -8,10 +9,13 @@
 namespace components {
 
 QtTextMeasurer::QtTextMeasurer(const QFont& font) : font_(font) {
-  space_ = NaturalWidth(QStringLiteral(" "));
-  minus_ = NaturalWidth(QStringLiteral("-"));
+  space_ = Advance(QStringLiteral(" "));
+  minus_ = Advance(QStringLiteral("-"));
   for (char16_t digit = u'0'; digit <= u'9'; ++digit) {
+    // A listing's numbers fit by their natural width too: a digit must not
+    // reach past its advance.
     const text_model::Fixed width = NaturalWidth(QString(QChar(digit)));
+    if (width != Advance(QString(QChar(digit)))) tabular_ = false;
     if (digit != u'0' && width != digit_) tabular_ = false;
     digit_ = std::max(digit_, width);
   }
@@ -35,8 +39,17 @@ text_model::Fixed QtTextMeasurer::NaturalWidth(const QString& text) const {
   return static_cast<text_model::Fixed>(std::lround(line.naturalTextWidth() * 64));
 }
 
+text_model::Fixed QtTextMeasurer::Advance(const QString& text) const {
+  return static_cast<text_model::Fixed>(std::lround(QFontMetricsF(font_).horizontalAdvance(text) * 64));
+}
+
 text_model::Fixed QtTextMeasurer::Width(std::string_view word) const {
-  return NaturalWidth(QString::fromUtf8(word.data(), static_cast<qsizetype>(word.size())));
+  return Advance(QString::fromUtf8(word.data(), static_cast<qsizetype>(word.size())));
+}
+
+text_model::Fixed QtTextMeasurer::Overhang(std::string_view word) const {
+  const QString text = QString::fromUtf8(word.data(), static_cast<qsizetype>(word.size()));
+  return std::max<text_model::Fixed>(0, NaturalWidth(text) - Advance(text));
 }
 
 }  // namespace components

@@ -13,6 +13,7 @@ class QtTextMeasurer : public text_model::TextMeasurer {
   explicit QtTextMeasurer(const QFont& font = QFont());
 
   text_model::Fixed Width(std::string_view word) const override;
+  text_model::Fixed Overhang(std::string_view word) const override;
   text_model::Fixed SpaceWidth() const override { return space_; }
   text_model::Fixed DigitWidth() const override { return digit_; }
   text_model::Fixed MinusWidth() const override { return minus_; }
@@ -23,8 +24,11 @@ class QtTextMeasurer : public text_model::TextMeasurer {
   // little early but never overflow.
   bool TabularDigits() const noexcept { return tabular_; }
 
-  // The natural width of text on one line, in 1/64 px.
+  // The natural width of text on one line, in 1/64 px: its advance and the
+  // overhang of its last glyph.
   text_model::Fixed NaturalWidth(const QString& text) const;
+  // The sum of the advances of text's glyphs, in 1/64 px.
+  text_model::Fixed Advance(const QString& text) const;
 
  private:
   QFont font_;

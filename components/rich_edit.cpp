@@ -60,6 +60,7 @@ TRichEdit::TRichEdit(QWidget* parent) : QAbstractScrollArea(parent), measurer_(f
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_InputMethodEnabled);
   setAcceptDrops(true);
+  viewport()->setAcceptDrops(true);
   viewport()->setCursor(Qt::IBeamCursor);
   SetScrollBars(scrollBars_);
 

@@ -146,8 +146,9 @@ class LineLayout::Builder {
 
   void Place(std::uint64_t start, std::string_view word) {
     const Fixed width = measurer_.Width(word);
+    const Fixed reach = width + measurer_.Overhang(word);
     if (lineStarted_) {
-      if (x_ + pending_ + width <= width_) {
+      if (x_ + pending_ + reach <= width_) {
         x_ += pending_ + width;
         pending_ = 0;
         return;
@@ -157,7 +158,7 @@ class LineLayout::Builder {
     }
     pending_ = 0;
     lineStarted_ = true;
-    if (width <= width_) {
+    if (reach <= width_) {
       x_ = width;
     } else {
       BreakAnywhere(start, word);
@@ -172,7 +173,8 @@ class LineLayout::Builder {
       std::uint64_t characters = 0;
       for (std::size_t end = 1; end <= word.size(); ++end) {
         if (end < word.size() && !StartsCharacter(word[end])) continue;
-        if (characters != 0 && measurer_.Width(word.substr(0, end)) > width_) break;
+        const std::string_view part = word.substr(0, end);
+        if (characters != 0 && measurer_.Width(part) + measurer_.Overhang(part) > width_) break;
         fits = end;
         ++characters;
       }

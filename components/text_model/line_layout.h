@@ -17,9 +17,12 @@ class TextMeasurer {
  public:
   virtual ~TextMeasurer() = default;
 
-  // The width of a run of characters that holds no space and no line break
-  // (a word, or the start of one), in UTF-8.
+  // The advance of a run of characters that holds no space and no line
+  // break (a word, or the start of one), in UTF-8.
   virtual Fixed Width(std::string_view word) const = 0;
+  // How far the word's last glyph reaches past its advance: a word fits a
+  // line only with its overhang, but the next one starts at its advance.
+  virtual Fixed Overhang(std::string_view /*word*/) const { return 0; }
   // The advance of one space.
   virtual Fixed SpaceWidth() const = 0;
   // The advances of the characters a listing is made of, when every digit
@@ -32,7 +35,7 @@ class TextMeasurer {
 // spaces between words, a word wider than the line broken anywhere, and at
 // each line break character. Spaces after the last word of a line hang past
 // the edge. A word goes on a line when the width so far, the spaces before
-// it and its own width fit.
+// it and its own width with its overhang fit.
 //
 // The lines of a run of numbers follow from arithmetic: numbers of the same
 // width fill every full line with the same count. So the index holds a few

@@ -1,0 +1,313 @@
+// The output area's own view: its lines against Qt's own layout, its keys,
+// the copy limit, undo, the context menu, dropping, and the full range.
+#include <QApplication>
+#include <QClipboard>
+#include <QFontDatabase>
+#include <QMenu>
+#include <QMimeData>
+#include <QTest>
+#include <QTextLayout>
+#include <memory>
+
+#include "app/Unit1.h"
+#include "app/error_display.h"
+#include "components/qt_text_measurer.h"
+#include "components/text_model/line_layout.h"
+#include "gui_test_support.h"
+#include "listing/format_number.h"
+
+namespace {
+
+// Where Qt's own layout starts each line of text at width, in 1/64 px. The
+// text's line feeds become line separators: one QTextLayout is one
+// paragraph.
+QList<int> QtLineStarts(QString text, const QFont& font, text_model::Fixed width) {
+  text.replace(u'\n', QChar::LineSeparator);
+  QTextLayout layout(text, font);
+  QTextOption option;
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  layout.setTextOption(option);
+  QList<int> starts;
+  layout.beginLayout();
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(static_cast<double>(width) / 64);
+    starts.append(line.textStart());
+  }
+  layout.endLayout();
+  return starts;
+}
+
+QList<int> OurLineStarts(const listing::AreaText& text, const QFont& font, text_model::Fixed width) {
+  const components::QtTextMeasurer measurer(font);
+  text_model::LineLayout layout;
+  layout.Reset(text, width, measurer);
+  QList<int> starts;
+  for (std::uint64_t line = 0; line < layout.LineCount(); ++line) {
+    starts.append(static_cast<int>(layout.LineStart(line)));
+  }
+  return starts;
+}
+
+listing::AreaText Listing(std::int64_t lower, std::int64_t upper) {
+  listing::AreaText text;
+  text.AppendListing({lower, upper});
+  return text;
+}
+
+}  // namespace
+
+class TextViewTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<app::TForm1> form;
+  components::TRichEdit* area = nullptr;
+
+  void SetAreaText(const listing::AreaText& text) {
+    area->SetText(text);
+    QApplication::processEvents();
+  }
+  QString AreaText() const { return QString::fromStdString(area->Text().ToString()); }
+  void Keys(const QString& sequence) {
+    for (const QString& key : sequence.split(u' ', Qt::SkipEmptyParts)) {
+      const QKeySequence parsed(key);
+      QTest::keyClick(area, static_cast<Qt::Key>(parsed[0].key()), parsed[0].keyboardModifiers());
+    }
+  }
+
+ private Q_SLOTS:
+  void initTestCase() {
+    components::TApplication::Instance()->SetTitle(QStringLiteral("Тарвело"));
+    components::TApplication::Instance()->SetExceptionDisplay(app::ShowErrorBox);
+  }
+  void init() {
+    form = std::make_unique<app::TForm1>();
+    form->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    area = form->re1;
+    area->setFocus();
+  }
+  void cleanup() { form.reset(); }
+
+  void linesBreakWhereQtBreaksThem_data() {
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("points");
+    QTest::newRow("the window's font") << QString() << 0;
+    QTest::newRow("DejaVu Sans 11") << "DejaVu Sans" << 11;
+    QTest::newRow("DejaVu Sans Mono 10") << "DejaVu Sans Mono" << 10;
+    QTest::newRow("DejaVu Serif 9") << "DejaVu Serif" << 9;
+  }
+  void linesBreakWhereQtBreaksThem() {
+    QFETCH(QString, family);
+    QFETCH(int, points);
+    QFont font = area->font();
+    if (!family.isEmpty()) font = QFont(family, points);
+    const components::QtTextMeasurer measurer(font);
+
+    std::vector<listing::AreaText> texts = {
+        Listing(1, 300), Listing(-120, 130), Listing(95, 1010),
+        Listing(2147483647 - 30, 2147483647), Listing(-2147483647 - 1, -2147483647 + 30)};
+    // Typed text: long words, several spaces, line breaks; and cut numbers.
+    texts.emplace_back("lorem ipsum  dolor sit amet consectetur\nadipiscingelitseddoeiusmodtemporincididunt"
+                       " ut\n\nlabore   et dolore");
+    listing::AreaText cut = Listing(1, 200);
+    cut.Erase(40, 7);
+    cut.Insert(100, "word");
+    texts.push_back(cut);
+    for (const listing::AreaText& text : texts) {
+      const QString shown = QString::fromStdString(text.ToString());
+      if (!measurer.TabularDigits() && text.PieceCount() == 1 && text.PieceAt(0).isRun) {
+        continue;  // such a font's listings break early on purpose
+      }
+      std::vector<text_model::Fixed> widths;
+      for (int pixels = 40; pixels <= 480; pixels += 37) widths.push_back(64 * pixels + pixels % 64);
+      // Exactly the width of the first 7 numbers, and 1/64 px less.
+      const text_model::Fixed seven =
+          measurer.NaturalWidth(shown.left(shown.indexOf(u' ', shown.indexOf(u"  ") + 1) + 1));
+      widths.push_back(seven);
+      widths.push_back(seven - 1);
+      for (const text_model::Fixed width : widths) {
+        const QList<int> ours = OurLineStarts(text, font, width);
+        const QList<int> qt = QtLineStarts(shown, font, width);
+        QVERIFY2(ours == qt, qPrintable(QStringLiteral("width %1/64 in %2: %3 lines, Qt %4; first difference at line %5 (%6 vs %7) of \"%8\"")
+                                           .arg(width).arg(font.family()).arg(ours.size()).arg(qt.size())
+                                           .arg([&] { int i = 0; while (i < ours.size() && i < qt.size() && ours[i] == qt[i]) ++i; return i; }())
+                                           .arg([&] { int i = 0; while (i < ours.size() && i < qt.size() && ours[i] == qt[i]) ++i; return i < ours.size() ? ours[i] : -1; }())
+                                           .arg([&] { int i = 0; while (i < ours.size() && i < qt.size() && ours[i] == qt[i]) ++i; return i < qt.size() ? qt[i] : -1; }())
+                                           .arg(shown.left(120))));
+      }
+    }
+  }
+
+  void keysMoveAndSelect_data() {
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<int>("anchor");
+    QTest::addColumn<int>("caret");
+    // "12  345  -6" and "ab  cd" on two lines.
+    QTest::newRow("right") << "Right Right" << 2 << 2;
+    QTest::newRow("left at the start") << "Left" << 0 << 0;
+    QTest::newRow("word right") << "Ctrl+Right Ctrl+Right" << 9 << 9;
+    QTest::newRow("word left") << "End Ctrl+Left" << 9 << 9;
+    QTest::newRow("end of line") << "End" << 11 << 11;
+    QTest::newRow("select to the end of the line") << "Right Shift+End" << 1 << 11;
+    QTest::newRow("down keeps the column") << "Right Right Down" << 14 << 14;
+    QTest::newRow("up from the second line") << "Ctrl+End Up" << 6 << 6;
+    QTest::newRow("down on the last line goes to the end") << "Down Down" << 18 << 18;
+    QTest::newRow("end of text") << "Ctrl+End" << 18 << 18;
+    QTest::newRow("select to the start") << "Ctrl+End Shift+Ctrl+Home" << 18 << 0;
+    QTest::newRow("select all") << "Ctrl+A" << 0 << 18;
+    QTest::newRow("right closes a selection at its end") << "Ctrl+A Right" << 18 << 18;
+    QTest::newRow("select a character") << "Shift+Right Shift+Right Shift+Left" << 0 << 1;
+  }
+  void keysMoveAndSelect() {
+    QFETCH(QString, keys);
+    QFETCH(int, anchor);
+    QFETCH(int, caret);
+    SetAreaText(listing::AreaText("12  345  -6\nab  cd"));
+    Keys(keys);
+    QCOMPARE(area->Model().Anchor(), std::uint64_t(anchor));
+    QCOMPARE(area->Model().Caret(), std::uint64_t(caret));
+  }
+
+  void clickAndDoubleClick() {
+    SetAreaText(listing::AreaText("12  345  -6"));
+    const QRect second = area->CharacterRect(5);
+    QTest::mouseClick(area->viewport(), Qt::LeftButton, Qt::NoModifier, second.center());
+    QCOMPARE(area->Model().Caret(), std::uint64_t(5));
+    QTest::mouseDClick(area->viewport(), Qt::LeftButton, Qt::NoModifier, second.center());
+    QCOMPARE(area->Model().SelectionStart(), std::uint64_t(4));
+    QCOMPARE(area->Model().SelectionEnd(), std::uint64_t(7));
+    QTest::mouseClick(area->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                      area->CharacterRect(0).center());
+    QCOMPARE(area->Model().Anchor(), std::uint64_t(4));  // the word's start stays
+    QCOMPARE(area->Model().Caret(), std::uint64_t(0));
+  }
+
+  void undoAndRedoTheUsersEdits() {
+    SetAreaText(listing::AreaText("1  2  "));
+    Keys("Ctrl+End");
+    QTest::keyClicks(area, QStringLiteral("ab"));
+    Keys("Backspace");
+    QCOMPARE(AreaText(), QStringLiteral("1  2  a"));
+    Keys("Ctrl+Z");
+    QCOMPARE(AreaText(), QStringLiteral("1  2  ab"));
+    Keys("Ctrl+Z");
+    QCOMPARE(AreaText(), QStringLiteral("1  2  "));
+    Keys("Ctrl+Y");
+    QCOMPARE(AreaText(), QStringLiteral("1  2  ab"));
+    Keys("Shift+Ctrl+Z");
+    QCOMPARE(AreaText(), QStringLiteral("1  2  a"));
+    // A command that sets the text leaves nothing to undo.
+    SetAreaText(listing::AreaText("9  "));
+    Keys("Ctrl+Z");
+    QCOMPARE(AreaText(), QStringLiteral("9  "));
+  }
+
+  void pastedTextIsHeldExactlyAndCountedInCharacters() {
+    const QString pasted = QString::fromUtf8("a\u00A0b\u2028c\u2029d\r\ne\tf");
+    QApplication::clipboard()->setText(pasted);
+    Keys("Ctrl+V");
+    QCOMPARE(area->Text().ToString(), pasted.toStdString());
+    // 200 characters outside the BMP are 200 characters, not 400.
+    SetAreaText(listing::AreaText());
+    QString emoji;
+    for (int i = 0; i < 200; ++i) emoji += QString::fromUtf8("😀");
+    QApplication::clipboard()->setText(emoji);
+    Keys("Ctrl+V");
+    QCOMPARE(area->Text().Length(), std::uint64_t(200));
+    Keys("Ctrl+V");
+    QCOMPARE(area->Text().Length(), std::uint64_t(256));
+  }
+
+  void aDropThatTakesPartOfTheTextIsACopy() {
+    SetAreaText(listing::AreaText(std::string(200, 'x')));
+    QMimeData data;
+    data.setText(QString(100, u'y'));
+    const QPoint at = area->CharacterRect(3).center();
+    // As a drag from elsewhere arrives: it enters, moves, and is dropped.
+    QDragEnterEvent enter(at, Qt::MoveAction | Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(area->viewport(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDragMoveEvent move(at, Qt::MoveAction | Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(area->viewport(), &move);
+    QDropEvent drop(at, Qt::MoveAction | Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(area->viewport(), &drop);
+    QVERIFY(drop.isAccepted());
+    QCOMPARE(drop.dropAction(), Qt::CopyAction);
+    QCOMPARE(area->Text().Length(), std::uint64_t(256));
+    QCOMPARE(area->Text().Read(0, 60), std::string(3, 'x') + std::string(56, 'y') + "x");
+  }
+
+  void theCopyLimitRefusesWithAMessage() {
+    SetAreaText(Listing(1, 3));
+    Keys("Ctrl+A Ctrl+C");
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("1  2  3  "));
+
+    listing::AreaText full = Listing(-2147483647 - 1, 2147483647);
+    SetAreaText(full);
+    Keys("Ctrl+A");
+    gui_test::BoxWatcher box;
+    const gui_test::SeenBox& seen = box.seen;
+    Keys("Ctrl+C");
+    QVERIFY(seen.shown);
+    QVERIFY2(seen.text.contains(u"51464868989") && seen.text.contains(u"«Сними»"),
+             qPrintable(seen.text));
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("1  2  3  "));
+    gui_test::BoxWatcher again;
+    Keys("Ctrl+X");
+    QVERIFY(again.seen.shown);
+    QCOMPARE(area->Text().Length(), full.Length());  // cut deletes nothing
+  }
+
+  void theContextMenuOffersWhatApplies() {
+    SetAreaText(listing::AreaText("1  2  "));
+    QApplication::clipboard()->clear();
+    const auto menuEntries = [this] {
+      QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10), area->mapToGlobal(QPoint(10, 10)));
+      QApplication::sendEvent(area->viewport(), &event);
+      QMenu* menu = area->findChild<QMenu*>();
+      QStringList entries;
+      for (QAction* action : menu->actions()) {
+        if (action->isSeparator()) continue;
+        entries << action->text().section(u'\t', 0, 0) + QChar(action->isEnabled() ? u'+' : u'-');
+      }
+      menu->close();  // and deleted, once closed
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      return entries;
+    };
+    QCOMPARE(menuEntries(), QStringList({"&Undo-", "&Redo-", "Cu&t-", "&Copy-", "&Paste-",
+                                         "Delete-", "Select All+"}));
+    Keys("Shift+Right");
+    QApplication::clipboard()->setText(QStringLiteral("9"));
+    Keys("Delete");
+    QCOMPARE(menuEntries(), QStringList({"&Undo+", "&Redo-", "Cu&t-", "&Copy-", "&Paste+",
+                                         "Delete-", "Select All+"}));
+    Keys("Shift+Right");
+    QCOMPARE(menuEntries(), QStringList({"&Undo+", "&Redo-", "Cu&t+", "&Copy+", "&Paste+",
+                                         "Delete+", "Select All+"}));
+  }
+
+  void theFullRangeIsShownAndReachedAtOnce() {
+    SetAreaText(Listing(-2147483647 - 1, 2147483647));
+    QVERIFY(area->LineText(0).startsWith(u"-2147483648  -2147483647  "));
+    Keys("Ctrl+End");
+    const std::uint64_t lastShown = area->TopLine() + area->VisibleLineCount() - 1;
+    QCOMPARE(lastShown, area->Layout().LineCount() - 1);
+    QVERIFY2(area->LineText(lastShown).endsWith(u"2147483647  "),
+             qPrintable(area->LineText(lastShown)));
+    // A line near offset 2^32 reads as the listing has it there.
+    const std::uint64_t offset = std::uint64_t{1} << 32;
+    area->Select(offset, offset);
+    const std::uint64_t line = area->Layout().LineOf(offset);
+    QVERIFY(line >= area->TopLine() && line < area->TopLine() + area->VisibleLineCount());
+    const listing::RunPosition at =
+        listing::LocateInRun({-2147483647 - 1, 2147483647}, offset);
+    const QString number =
+        QString::fromStdString(listing::FormatNumber(static_cast<std::int32_t>(at.number)));
+    QVERIFY2(area->LineText(line).contains(number), qPrintable(area->LineText(line)));
+    Keys("Ctrl+Home PgDown");
+    QCOMPARE(area->TopLine(), area->VisibleLineCount());
+  }
+};
+
+TARVELO_GUI_TEST_MAIN(TextViewTest)
+#include "text_view_test.moc"
