@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "components/handler_dispatch.h"
+#include "components/rich_edit_accessible.h"
 #include "listing/errors.h"
 
 namespace components {
@@ -57,6 +58,7 @@ std::uint64_t Scale(std::uint64_t a, std::uint64_t steps, std::uint64_t b) {
 }  // namespace
 
 TRichEdit::TRichEdit(QWidget* parent) : QAbstractScrollArea(parent), measurer_(font()) {
+  TRichEditAccessible::Install();
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_InputMethodEnabled);
   setAcceptDrops(true);
@@ -111,6 +113,7 @@ void TRichEdit::SetText(listing::AreaText text) {
 
 void TRichEdit::TextChanged() {
   layoutStale_ = true;
+  ++textVersion_;
   if (!std::exchange(refreshPending_, true)) {
     QMetaObject::invokeMethod(this, &TRichEdit::Refresh, Qt::QueuedConnection);
   }
@@ -123,10 +126,7 @@ void TRichEdit::Refresh() {
   UpdateScrollBar();
   viewport()->update();
   RestartBlink();
-  if (QAccessible::isActive()) {
-    QAccessibleEvent changed(this, QAccessible::TextUpdated);
-    QAccessible::updateAccessibility(&changed);
-  }
+  NotifyAccessibility(true);
 }
 
 // --- Layout and scrolling ------------------------------------------------
@@ -326,18 +326,33 @@ void TRichEdit::MoveCaret(std::uint64_t to, bool extend) {
 }
 
 void TRichEdit::CaretMoved(bool textChanged) {
-  if (textChanged) layoutStale_ = true;
+  if (textChanged) {
+    layoutStale_ = true;
+    ++textVersion_;
+  }
   EnsureCaretVisible();
   UpdateScrollBar();
   RestartBlink();
   viewport()->update();
-  if (QAccessible::isActive()) {
-    if (textChanged) {
-      QAccessibleEvent changed(this, QAccessible::TextUpdated);
-      QAccessible::updateAccessibility(&changed);
-    }
-    QAccessibleEvent moved(this, QAccessible::TextCaretMoved);
-    QAccessible::updateAccessibility(&moved);
+  NotifyAccessibility(textChanged);
+}
+
+void TRichEdit::NotifyAccessibility(bool textChanged) {
+  if (!QAccessible::isActive()) return;
+  if (textChanged) {
+    QAccessibleEvent changed(this, QAccessible::TextUpdated);
+    QAccessible::updateAccessibility(&changed);
+  }
+  QAccessibleInterface* self = QAccessible::queryAccessibleInterface(this);
+  if (self == nullptr || self->textInterface() == nullptr) return;
+  QAccessibleTextCursorEvent moved(this, self->textInterface()->cursorPosition());
+  QAccessible::updateAccessibility(&moved);
+  if (model_.HasSelection()) {
+    int start = 0;
+    int end = 0;
+    self->textInterface()->selection(0, &start, &end);
+    QAccessibleTextSelectionEvent selected(this, start, end);
+    QAccessible::updateAccessibility(&selected);
   }
 }
 

@@ -75,6 +75,10 @@ class TRichEdit : public QAbstractScrollArea, public TComponent, public listing:
   QRect CharacterRect(std::uint64_t offset) const;
   std::uint64_t OffsetAt(QPoint viewportPoint) const;
 
+  // Counts the changes of the text, so that readers of it know when to read
+  // it again.
+  std::uint64_t TextVersion() const noexcept { return textVersion_; }
+
   // Edits as the user makes them (undoable), for the accessibility
   // interface: select, replace a range. Replace keeps to MaxLength and
   // reports whether it changed the text.
@@ -116,6 +120,8 @@ class TRichEdit : public QAbstractScrollArea, public TComponent, public listing:
   // The caret moved or the text changed through the user: repaint, keep the
   // caret in view, tell assistive technology.
   void CaretMoved(bool textChanged);
+  // Tells assistive technology where the caret is and what changed.
+  void NotifyAccessibility(bool textChanged);
   void RestartBlink();
 
   // Commands of the keyboard and the context menu.
@@ -151,6 +157,7 @@ class TRichEdit : public QAbstractScrollArea, public TComponent, public listing:
   mutable text_model::LineLayout layout_;
   mutable bool layoutStale_ = true;
   mutable QtTextMeasurer measurer_;
+  std::uint64_t textVersion_ = 0;
   std::uint64_t topLine_ = 0;
   bool refreshPending_ = false;
   bool settingScrollBar_ = false;

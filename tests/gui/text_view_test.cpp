@@ -1,5 +1,6 @@
 // The output area's own view: its lines against Qt's own layout, its keys,
 // the copy limit, undo, the context menu, dropping, and the full range.
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QFontDatabase>
@@ -12,6 +13,7 @@
 #include "app/Unit1.h"
 #include "app/error_display.h"
 #include "components/qt_text_measurer.h"
+#include "components/rich_edit_accessible.h"
 #include "components/text_model/line_layout.h"
 #include "gui_test_support.h"
 #include "listing/format_number.h"
@@ -53,6 +55,8 @@ listing::AreaText Listing(std::int64_t lower, std::int64_t upper) {
   text.AppendListing({lower, upper});
   return text;
 }
+
+std::uint64_t TRichEditAccessibleLines() { return components::TRichEditAccessible::kWindowLines; }
 
 }  // namespace
 
@@ -284,6 +288,46 @@ class TextViewTest : public QObject {
     Keys("Shift+Right");
     QCOMPARE(menuEntries(), QStringList({"&Undo+", "&Redo-", "Cu&t+", "&Copy+", "&Paste+",
                                          "Delete+", "Select All+"}));
+  }
+
+  void assistiveTechnologyReadsTheText() {
+    SetAreaText(Listing(1, 3));
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(area);
+    QVERIFY(accessible != nullptr);
+    QCOMPARE(accessible->role(), QAccessible::EditableText);
+    QVERIFY(accessible->state().editable && accessible->state().multiLine);
+    QAccessibleTextInterface* text = accessible->textInterface();
+    QVERIFY(text != nullptr);
+    QCOMPARE(text->characterCount(), 9);
+    QCOMPARE(text->text(0, 9), QStringLiteral("1  2  3  "));
+    Keys("Right Right Right Shift+Right");
+    QCOMPARE(text->cursorPosition(), 4);
+    int start = -1;
+    int end = -1;
+    text->selection(0, &start, &end);
+    QCOMPARE(start, 3);
+    QCOMPARE(end, 4);
+    // Edits through it are the user's: undoable, and within the room.
+    accessible->editableTextInterface()->replaceText(0, 1, QStringLiteral("Од"));
+    QCOMPARE(AreaText(), QStringLiteral("Од  2  3  "));
+    Keys("Ctrl+Z");
+    QCOMPARE(AreaText(), QStringLiteral("1  2  3  "));
+  }
+
+  void aLongTextIsReadAroundTheCaret() {
+    SetAreaText(Listing(-2147483647 - 1, 2147483647));
+    QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(area)->textInterface();
+    const std::uint64_t offset = std::uint64_t{1} << 32;
+    area->Select(offset, offset);
+    // A window of whole lines, the caret's among them.
+    const int count = text->characterCount();
+    QVERIFY2(count > 0 && count < 100000, qPrintable(QString::number(count)));
+    const int caret = text->cursorPosition();
+    QCOMPARE(text->text(caret, caret + 12),
+             QString::fromStdString(area->Text().Read(offset, 12)));
+    const std::uint64_t line = area->Layout().LineOf(offset);
+    QVERIFY(text->text(0, count).contains(area->LineText(line)));
+    QVERIFY(text->text(0, count).startsWith(area->LineText(line - TRichEditAccessibleLines())));
   }
 
   void theFullRangeIsShownAndReachedAtOnce() {
