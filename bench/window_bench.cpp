@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "app/Unit1.h"
 #include "components/application.h"
@@ -67,7 +68,7 @@ void ShowFullRange() {
   if (fullRangeShown) return;
   listing::AreaText full;
   full.AppendListing({INT32_MIN, INT32_MAX});
-  form->re1->SetText(full);
+  form->re1->SetText(std::move(full));
   form->re1->setFocus();
   Paint();
   fullRangeShown = true;

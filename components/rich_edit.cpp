@@ -105,7 +105,7 @@ void TRichEdit::SetHideSelection(bool hideSelection) {
 
 void TRichEdit::Clear() { SetText(listing::AreaText()); }
 
-void TRichEdit::SetText(listing::AreaText text) {
+void TRichEdit::SetText(listing::AreaText&& text) {
   model_.SetText(std::move(text));
   topLine_ = 0;
   TextChanged();

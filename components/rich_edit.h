@@ -63,7 +63,7 @@ class TRichEdit : public QAbstractScrollArea, public TComponent, public listing:
   // listing::OutputArea
   void Clear() override;
   listing::AreaText Text() const override { return model_.Text(); }
-  void SetText(listing::AreaText text) override;
+  void SetText(listing::AreaText&& text) override;
 
   // What the view shows, for the accessibility interface and tests.
   const text_model::EditModel& Model() const noexcept { return model_; }

@@ -67,7 +67,7 @@ class TextViewTest : public QObject {
   components::TRichEdit* area = nullptr;
 
   void SetAreaText(const listing::AreaText& text) {
-    area->SetText(text);
+    area->SetText(listing::AreaText(text));
     QApplication::processEvents();
   }
   QString AreaText() const { return QString::fromStdString(area->Text().ToString()); }

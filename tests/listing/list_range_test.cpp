@@ -29,7 +29,7 @@ class RecordingArea : public OutputArea {
     calls.push_back("read");
     return text_;
   }
-  void SetText(AreaText text) override {
+  void SetText(AreaText&& text) override {
     calls.push_back("set " + text.ToString());
     if (++replacements == failAtReplacement) throw EOutOfResources("area refused");
     text_ = std::move(text);

@@ -19,7 +19,7 @@ class MemoryArea : public OutputArea {
 
   void Clear() override { text_ = AreaText(); }
   AreaText Text() const override { return text_; }
-  void SetText(AreaText text) override {
+  void SetText(AreaText&& text) override {
     if (text.Length() > capacity_) RefuseBeyondCapacity();
     text_ = std::move(text);
   }

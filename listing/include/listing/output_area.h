@@ -14,7 +14,8 @@ class OutputArea {
   virtual void Clear() = 0;
   virtual AreaText Text() const = 0;
   // May refuse a text it cannot hold by throwing; it then keeps what it had.
-  virtual void SetText(AreaText text) = 0;
+  // Takes the text over; a listing stores one per number, so no copy.
+  virtual void SetText(AreaText&& text) = 0;
 };
 
 }  // namespace listing
