@@ -265,11 +265,19 @@ bool ReplaceByRename(const std::string& targetName, const Target& target, const 
 // over (devices, pipes) and for folders that take no new file.
 void WriteInPlace(const std::string& targetName, const Target& target, const AreaText& text,
                   const SaveProgress& progress) {
-  OpenFile file(
-      ::open(target.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666));
+  // O_NONBLOCK: a pipe nobody reads would hold the open for good; it fails
+  // with ENXIO instead.
+  OpenFile file(::open(target.path.c_str(),
+                       O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666));
   if (!file.IsOpen()) ThrowCannotCreate(targetName);
-  WriteText(file.Descriptor(), text, progress, /*stoppable=*/false);
-  if (!Sync(file.Descriptor())) ThrowWriteFailure();
+  const int descriptor = file.Descriptor();
+  // From here on, writes wait for a slow reader as they would anywhere.
+  const int status = ::fcntl(descriptor, F_GETFL);
+  if (status < 0 || ::fcntl(descriptor, F_SETFL, status & ~O_NONBLOCK) != 0) {
+    ThrowCannotCreate(targetName);
+  }
+  WriteText(descriptor, text, progress, /*stoppable=*/false);
+  if (!Sync(descriptor)) ThrowWriteFailure();
   if (!file.Close()) ThrowWriteFailure();
 }
 

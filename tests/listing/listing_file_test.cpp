@@ -1,5 +1,6 @@
 #include "listing/listing_file.h"
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -70,10 +72,10 @@ struct Outcome {
   std::string message;
 };
 
-// Runs SaveListingFile in a forked child, once prepare() has set the child up
-// (fewer rights, a lower limit); the parent keeps its own.
-Outcome SaveInChild(const std::function<bool()>& prepare, const std::string& target,
-                    std::string_view text) {
+// Runs save() in a forked child, once prepare() has set the child up (fewer
+// rights, a lower limit); the parent keeps its own. A child that a signal
+// ends reports "signal <number>".
+Outcome SaveInChild(const std::function<bool()>& prepare, const std::function<void()>& save) {
   int pipeEnds[2];
   if (::pipe(pipeEnds) != 0) return {"pipe failed", std::strerror(errno)};
   const pid_t child = ::fork();
@@ -86,7 +88,7 @@ Outcome SaveInChild(const std::function<bool()>& prepare, const std::string& tar
       report = std::string("setup failed\n") + std::strerror(errno);
     } else {
       try {
-        SaveListingFile(target, text);
+        save();
         report = "none\n";
       } catch (const Exception& error) {
         report = std::string(error.ClassName()) + "\n" + error.Message();
@@ -116,11 +118,17 @@ Outcome SaveInChild(const std::function<bool()>& prepare, const std::string& tar
   int status = 0;
   while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
+  if (WIFSIGNALED(status)) return {"signal " + std::to_string(WTERMSIG(status)), report};
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {"child failed", report};
 
   const std::size_t newline = report.find('\n');
   if (newline == std::string::npos) return {"no report", report};
   return {report.substr(0, newline), report.substr(newline + 1)};
+}
+
+Outcome SaveInChild(const std::function<bool()>& prepare, const std::string& target,
+                    std::string_view text) {
+  return SaveInChild(prepare, [&] { SaveListingFile(target, text); });
 }
 
 // Root ignores permission bits, so a root child becomes the unprivileged
@@ -443,6 +451,68 @@ TEST_F(ListingFileTest, StoppedSaveLeavesTheOldFileAsItWas) {
     EXPECT_EQ(reports, 2);
     EXPECT_EQ(ReadBytes(Path("old.txt")), old);
     EXPECT_THAT(Tree(folder_), ElementsAre("old.txt")) << name;
+  }
+}
+
+TEST_F(ListingFileTest, PipeWithNoReaderIsRefusedAtOnce) {
+  ASSERT_EQ(::mkfifo(Path("pipe.txt").c_str(), 0666), 0) << std::strerror(errno);
+  fs::create_symlink("pipe.txt", Path("link.txt"));
+  const std::vector<std::string> before = Tree(folder_);
+  // A save that waited for a reader is ended by the alarm: the test fails
+  // rather than hangs.
+  const auto watched = [] {
+    ::alarm(60);
+    return true;
+  };
+  for (const std::string& name : {Path("pipe.txt"), Path("link.txt")}) {
+    const Outcome outcome = SaveInChild(watched, name, "1  2  3  ");
+    EXPECT_EQ(outcome.thrown, "EFCreateError") << name << ": " << outcome.message;
+    EXPECT_EQ(outcome.message, "Cannot create file " + name);
+    EXPECT_EQ(Tree(folder_), before) << name;
+  }
+  EXPECT_TRUE(fs::is_fifo(Path("pipe.txt")));
+}
+
+TEST_F(ListingFileTest, PipeWithAReaderGetsTheWholeText) {
+  // Far more than a pipe holds: the save has to wait for the reader.
+  std::string text;
+  for (std::int32_t n = 0; text.size() < (1 << 20); ++n) text += FormatNumber(n) + "  ";
+  ASSERT_EQ(::mkfifo(Path("pipe.txt").c_str(), 0666), 0) << std::strerror(errno);
+  fs::create_symlink("pipe.txt", Path("link.txt"));
+  const std::vector<std::string> before = Tree(folder_);
+
+  for (const std::string& name : {Path("pipe.txt"), Path("link.txt")}) {
+    const int reader = ::open(Path("pipe.txt").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0) << std::strerror(errno);
+    // Held by the test, so that the reader meets the end only once the save
+    // is over, not before the save has opened the pipe.
+    const int holder = ::open(Path("pipe.txt").c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0) << std::strerror(errno);
+    ASSERT_EQ(::fcntl(reader, F_SETFL, 0), 0) << std::strerror(errno);
+    std::string received;
+    std::thread reading([reader, &received] {
+      char buffer[1 << 16];
+      for (ssize_t got; (got = ::read(reader, buffer, sizeof buffer)) != 0;) {
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) break;
+        received.append(buffer, static_cast<std::size_t>(got));
+      }
+    });
+
+    std::string thrown = "none";
+    try {
+      SaveListingFile(name, text);
+    } catch (const Exception& error) {
+      thrown = std::string(error.ClassName()) + " " + error.Message();
+    }
+    ::close(holder);
+    reading.join();
+    ::close(reader);
+
+    EXPECT_EQ(thrown, "none") << name;
+    EXPECT_EQ(received.size(), text.size()) << name;
+    EXPECT_TRUE(received == text) << name;
+    EXPECT_EQ(Tree(folder_), before) << name;
   }
 }
 

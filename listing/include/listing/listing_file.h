@@ -26,7 +26,7 @@ using SaveProgress = std::function<bool(std::uint64_t written, std::uint64_t tot
 // allowed); a new file gets 0666 less the umask. A symbolic link is written
 // through: the file it points to is replaced, the link stays. Where no
 // temporary file can be made beside a writable target, the target is written
-// in place.
+// in place, as are devices and pipes. A pipe nobody reads is not waited for.
 //
 // Throws EFCreateError "Cannot create file <targetName>" when the target
 // cannot be created or opened for writing (then nothing is created or
