@@ -5,11 +5,13 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cstddef>
 #include <fstream>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -261,24 +263,103 @@ bool ReplaceByRename(const std::string& targetName, const Target& target, const 
   return true;
 }
 
-// Truncates and writes the target itself: for files that cannot be renamed
-// over (devices, pipes) and for folders that take no new file.
+// Removes a file this save has just made, unless the save got through.
+class MadeFile {
+ public:
+  explicit MadeFile(const std::string* path) noexcept : path_(path) {}
+  MadeFile(const MadeFile&) = delete;
+  MadeFile& operator=(const MadeFile&) = delete;
+  ~MadeFile() {
+    if (path_ != nullptr) ::unlink(path_->c_str());
+  }
+  void Keep() noexcept { path_ = nullptr; }
+
+ private:
+  const std::string* path_;
+};
+
+// 0, or why the file system would not give the room.
+int Allocate(int descriptor, off_t length) {
+#ifdef __linux__
+  // posix_fallocate imitates a file system without it by reading and writing
+  // a byte in every block, which a file opened only for writing cannot do.
+  while (::fallocate(descriptor, 0, 0, length) != 0) {
+    if (errno != EINTR) return errno;
+  }
+  return 0;
+#else
+  return ::posix_fallocate(descriptor, 0, length);
+#endif
+}
+
+// Where the file system cannot reserve room, zeros written past the old end
+// and synced claim it; the blocks under the old bytes are the file's already.
+bool FillPastEnd(int descriptor, off_t from, off_t to) {
+  static const char kZeros[1 << 16] = {};
+  while (from < to) {
+    const std::size_t size =
+        static_cast<std::size_t>(std::min<off_t>(to - from, static_cast<off_t>(sizeof kZeros)));
+    const ssize_t written = ::pwrite(descriptor, kZeros, size, from);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    from += written;
+  }
+  return Sync(descriptor);
+}
+
+// Makes sure the file system holds room for the new length before any old
+// byte changes, so that a full disk fails the save while the old file is
+// whole. The old bytes stay; the file may grow by zeros past its end, and
+// gets its old length back when the room cannot be had.
+bool Reserve(int descriptor, off_t oldLength, std::uint64_t length) {
+  if (length == 0) return true;
+  if (length > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) return false;
+  const off_t newLength = static_cast<off_t>(length);
+  const int error = Allocate(descriptor, newLength);
+  if (error == 0) return true;
+  const bool unsupported = error == EOPNOTSUPP || error == ENOSYS || error == EINVAL;
+  if (unsupported && FillPastEnd(descriptor, oldLength, newLength)) return true;
+  struct stat now;
+  if (::fstat(descriptor, &now) == 0 && now.st_size != oldLength) {
+    (void)::ftruncate(descriptor, oldLength);
+  }
+  return false;
+}
+
+// Writes the target itself: for files that cannot be renamed over (devices,
+// pipes) and for folders that take no new file. A regular file gets the room
+// for the new text first, is written over from its start and is then cut to
+// the new length.
 void WriteInPlace(const std::string& targetName, const Target& target, const AreaText& text,
                   const SaveProgress& progress) {
   // O_NONBLOCK: a pipe nobody reads would hold the open for good; it fails
-  // with ENXIO instead.
-  OpenFile file(::open(target.path.c_str(),
-                       O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666));
+  // with ENXIO instead. Only a target that was not there is created, so
+  // that nothing made there meanwhile is written over.
+  const int flags = O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY |
+                    (target.status ? 0 : O_CREAT | O_EXCL);
+  OpenFile file(::open(target.path.c_str(), flags, 0666));
   if (!file.IsOpen()) ThrowCannotCreate(targetName);
+  MadeFile made(target.status ? nullptr : &target.path);
   const int descriptor = file.Descriptor();
   // From here on, writes wait for a slow reader as they would anywhere.
   const int status = ::fcntl(descriptor, F_GETFL);
   if (status < 0 || ::fcntl(descriptor, F_SETFL, status & ~O_NONBLOCK) != 0) {
     ThrowCannotCreate(targetName);
   }
+  struct stat opened;
+  if (::fstat(descriptor, &opened) != 0) ThrowCannotCreate(targetName);
+
+  const bool regular = S_ISREG(opened.st_mode);
+  if (regular) {
+    if (!Reserve(descriptor, opened.st_size, text.ByteSize())) ThrowWriteFailure();
+  }
   WriteText(descriptor, text, progress, /*stoppable=*/false);
+  if (regular && ::ftruncate(descriptor, static_cast<off_t>(text.ByteSize())) != 0) {
+    ThrowWriteFailure();
+  }
   if (!Sync(descriptor)) ThrowWriteFailure();
   if (!file.Close()) ThrowWriteFailure();
+  made.Keep();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -150,6 +151,37 @@ std::function<bool()> LimitFileSize(rlim_t bytes) {
   };
 }
 
+// A file system mounted for one test (only root may), unmounted when the
+// test ends.
+class ScopedMount {
+ public:
+  ScopedMount(const std::string& source, std::string at, const char* type, unsigned long flags,
+              const char* options)
+      : at_(std::move(at)) {
+    mounted_ = ::mount(source.c_str(), at_.c_str(), type, flags, options) == 0;
+    if (!mounted_) error_ = std::strerror(errno);
+  }
+  ScopedMount(const ScopedMount&) = delete;
+  ScopedMount& operator=(const ScopedMount&) = delete;
+  ~ScopedMount() {
+    if (mounted_) ::umount2(at_.c_str(), MNT_DETACH);
+  }
+
+  bool Mounted() const { return mounted_; }
+  const std::string& Error() const { return error_; }
+
+ private:
+  std::string at_;
+  bool mounted_ = false;
+  std::string error_;
+};
+
+struct stat StatusOf(const std::string& path) {
+  struct stat status {};
+  EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
+  return status;
+}
+
 class ListingFileTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -178,6 +210,33 @@ class ListingFileTest : public testing::Test {
     if (::geteuid() == 0) {
       ASSERT_EQ(::chown(path.c_str(), kUnprivileged, kUnprivileged), 0) << path;
     }
+  }
+
+  // A save in place on a disk too small for the new text, by a child that
+  // limit() has set up: it fails before an old byte changes, and a text that
+  // fits is then written whole.
+  void ExpectFullDiskKeepsTheOldFile(const std::string& disk, const std::function<bool()>& limit) {
+    fs::create_directory(disk + "/locked");
+    const std::string name = disk + "/locked/w.txt";
+    WriteBytes(name, "OLD CONTENT\n");
+    HandOver(name);
+    HandOver(disk + "/locked");
+    ASSERT_EQ(::chmod((disk + "/locked").c_str(), 0555), 0);
+    const auto prepare = [&limit] { return BecomeUnprivileged() && limit(); };
+
+    AreaText text;
+    text.AppendListing({1, 20000});  // about 110 KB
+    Outcome outcome = SaveInChild(prepare, [&] { SaveListingFile(name, text); });
+    EXPECT_EQ(outcome.thrown, "EOutOfResources") << outcome.message;
+    EXPECT_EQ(outcome.message, "Failed to Save Stream");
+    EXPECT_EQ(ReadBytes(name), "OLD CONTENT\n");
+    EXPECT_THAT(Tree(disk + "/locked"), ElementsAre("w.txt"));
+
+    const std::string fits(8 << 10, '5');
+    outcome = SaveInChild(prepare, name, fits);
+    EXPECT_EQ(outcome.thrown, "none") << outcome.message;
+    EXPECT_TRUE(ReadBytes(name) == fits);
+    EXPECT_THAT(Tree(disk + "/locked"), ElementsAre("w.txt"));
   }
 
   std::string folder_;
@@ -513,6 +572,60 @@ TEST_F(ListingFileTest, PipeWithAReaderGetsTheWholeText) {
     EXPECT_EQ(received.size(), text.size()) << name;
     EXPECT_TRUE(received == text) << name;
     EXPECT_EQ(Tree(folder_), before) << name;
+  }
+}
+
+TEST_F(ListingFileTest, FullFileSystemFailsASaveInPlaceBeforeTheOldBytesChange) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
+  HandOver(folder_);
+  fs::create_directory(Path("disk"));
+  const ScopedMount disk("tmpfs", Path("disk"), "tmpfs", 0, "size=16k,mode=0755");
+  if (!disk.Mounted()) GTEST_SKIP() << "no tmpfs can be mounted here: " << disk.Error();
+  ExpectFullDiskKeepsTheOldFile(Path("disk"), [] { return true; });
+}
+
+TEST_F(ListingFileTest, FileSizeLimitFailsASaveInPlaceBeforeTheOldBytesChange) {
+  HandOver(folder_);
+  fs::create_directory(Path("disk"));
+  ExpectFullDiskKeepsTheOldFile(Path("disk"), LimitFileSize(16 << 10));
+}
+
+TEST_F(ListingFileTest, FileSizeLimitFailsASaveInPlaceWhereNoRoomCanBeReserved) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting a file system needs root";
+  HandOver(folder_);
+  fs::create_directory(Path("disk"));
+  // ramfs has no fallocate: the room has to be claimed by writing past the end.
+  const ScopedMount disk("ramfs", Path("disk"), "ramfs", 0, "mode=0755");
+  if (!disk.Mounted()) GTEST_SKIP() << "no ramfs can be mounted here: " << disk.Error();
+  ExpectFullDiskKeepsTheOldFile(Path("disk"), LimitFileSize(16 << 10));
+}
+
+TEST_F(ListingFileTest, SaveInPlaceLeavesExactlyTheNewText) {
+  HandOver(folder_);
+  fs::create_directory(Path("locked"));
+  HandOver(Path("locked"));
+  const std::string name = Path("locked/kept.txt");
+  const struct {
+    std::string old;
+    std::string text;
+  } cases[] = {
+      {"short", std::string(5000, '7')},
+      {std::string(5000, 'x'), "1  "},
+      {"old listing", ""},
+      {"same size", "9  8  7  "},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(::chmod(Path("locked").c_str(), 0755), 0);
+    WriteBytes(name, c.old);
+    HandOver(name);
+    ASSERT_EQ(::chmod(Path("locked").c_str(), 0555), 0);
+    const ino_t inode = StatusOf(name).st_ino;
+
+    const Outcome outcome = SaveInChild(BecomeUnprivileged, name, c.text);
+    EXPECT_EQ(outcome.thrown, "none") << c.old << ": " << outcome.message;
+    EXPECT_TRUE(ReadBytes(name) == c.text) << c.old;
+    EXPECT_EQ(StatusOf(name).st_ino, inode) << c.old;
+    EXPECT_THAT(Tree(Path("locked")), ElementsAre("kept.txt"));
   }
 }
 

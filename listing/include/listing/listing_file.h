@@ -27,18 +27,23 @@ using SaveProgress = std::function<bool(std::uint64_t written, std::uint64_t tot
 // through: the file it points to is replaced, the link stays. Where no
 // temporary file can be made beside a writable target, the target is written
 // in place, as are devices and pipes. A pipe nobody reads is not waited for.
+// A file written in place first gets the room for the new text, so a full
+// disk fails the save before the first old byte changes; it is then written
+// over from its start and cut to the new length. An I/O error part way
+// through still leaves it part new, part old.
 //
 // Throws EFCreateError "Cannot create file <targetName>" when the target
 // cannot be created or opened for writing (then nothing is created or
-// changed), and EOutOfResources "Failed to Save Stream" when writing, syncing
-// or closing fails.
+// changed), and EOutOfResources "Failed to Save Stream" when reserving,
+// writing, syncing or closing fails.
 //
 // The text is streamed: runs of numbers are written straight into the
 // output buffer, so a listing of any length costs a buffer, not its bytes.
 // progress, when given, is called every few MiB; when it asks to stop, the
 // save ends with ECancelled and the disk is left as a failed save leaves it.
-// A save in place has already overwritten the old file by then, so it
-// cannot be stopped: it goes on to the end.
+// A save in place cannot be stopped: the room is reserved before the first
+// report, and by then the old bytes are being written over, so it goes on
+// to the end.
 void SaveListingFile(const std::string& targetName, const AreaText& text,
                      const SaveProgress& progress = {});
 void SaveListingFile(const std::string& targetName, std::string_view text);
