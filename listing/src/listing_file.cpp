@@ -229,22 +229,28 @@ std::string TemporaryPattern(std::string_view folder, std::string_view base) {
   return pattern;
 }
 
-// Gives the temporary file the target's permission bits, and its owner where
-// allowed (most users may not give a file away; a group they belong to may
-// stay). A new target gets what creating it directly would have given.
+// Gives the temporary file the target's owner, group and permission bits,
+// less set-user-ID and set-group-ID: the kernel drops those too when a user
+// writes a file, and the new text is no program. A new target gets what
+// creating it directly would have given. False when the file cannot be made
+// to match: most users may not give a file to another user or group, and
+// another user's file is then written in place, not made this user's.
 bool TakeOverMode(int descriptor, const Target& target) {
   if (!target.status) return ::fchmod(descriptor, NewFileMode()) == 0;
   const struct stat& old = *target.status;
-  // Before fchmod: a change of owner clears the set-user-ID and set-group-ID bits.
-  if (::fchown(descriptor, old.st_uid, old.st_gid) != 0) {
-    (void)::fchown(descriptor, static_cast<uid_t>(-1), old.st_gid);
+  struct stat made;
+  if (::fstat(descriptor, &made) != 0) return false;
+  if ((made.st_uid != old.st_uid || made.st_gid != old.st_gid) &&
+      ::fchown(descriptor, old.st_uid, old.st_gid) != 0) {
+    return false;
   }
-  return ::fchmod(descriptor, old.st_mode & 07777) == 0;
+  return ::fchmod(descriptor, old.st_mode & 01777) == 0;
 }
 
 // Writes the text to a temporary file and renames it over the target.
 // Returns false, having changed nothing, when no temporary file could be
-// made ready beside the target.
+// made ready beside the target (nor given the old file's owner): the target
+// is then written in place.
 bool ReplaceByRename(const std::string& targetName, const Target& target, const AreaText& text,
                      const SaveProgress& progress) {
   const auto [folder, base] = SplitFolder(target.path);
@@ -327,9 +333,9 @@ bool Reserve(int descriptor, off_t oldLength, std::uint64_t length) {
 }
 
 // Writes the target itself: for files that cannot be renamed over (devices,
-// pipes) and for folders that take no new file. A regular file gets the room
-// for the new text first, is written over from its start and is then cut to
-// the new length.
+// pipes), for folders that take no new file, and for files a replacement
+// cannot stand in for. A regular file gets the room for the new text first,
+// is written over from its start and is then cut to the new length.
 void WriteInPlace(const std::string& targetName, const Target& target, const AreaText& text,
                   const SaveProgress& progress) {
   // O_NONBLOCK: a pipe nobody reads would hold the open for good; it fails
@@ -352,6 +358,8 @@ void WriteInPlace(const std::string& targetName, const Target& target, const Are
   const bool regular = S_ISREG(opened.st_mode);
   if (regular) {
     if (!Reserve(descriptor, opened.st_size, text.ByteSize())) ThrowWriteFailure();
+    // As a replacement would: the kernel does it only for users without the right.
+    if ((opened.st_mode & 06000) != 0) (void)::fchmod(descriptor, opened.st_mode & 01777);
   }
   WriteText(descriptor, text, progress, /*stoppable=*/false);
   if (regular && ::ftruncate(descriptor, static_cast<off_t>(text.ByteSize())) != 0) {

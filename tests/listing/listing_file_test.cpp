@@ -629,5 +629,53 @@ TEST_F(ListingFileTest, SaveInPlaceLeavesExactlyTheNewText) {
   }
 }
 
+TEST_F(ListingFileTest, ReplacedFileLosesSetUserAndGroupId) {
+  const struct {
+    mode_t old;
+    mode_t saved;
+  } cases[] = {{04755, 0755}, {02755, 0755}, {06775, 0775}, {04644, 0644}, {02640, 0640}};
+  for (const auto& c : cases) {
+    const std::string name = Path("program");
+    WriteBytes(name, "#!/bin/sh\n");
+    ASSERT_EQ(::chmod(name.c_str(), c.old), 0);
+    ASSERT_EQ(ModeOf(name), c.old) << "this user may not set the mode " << std::oct << c.old;
+
+    SaveListingFile(name, "1  2  ");
+    EXPECT_EQ(ReadBytes(name), "1  2  ");
+    EXPECT_EQ(ModeOf(name), c.saved) << std::oct << c.old;
+    EXPECT_THAT(Tree(folder_), ElementsAre("program"));
+  }
+}
+
+TEST_F(ListingFileTest, AnotherUsersFileIsWrittenInPlaceAndKeepsItsOwner) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a file of another user's needs root to make";
+  HandOver(folder_);  // the child may make files here, so a rename would be allowed
+  const struct {
+    uid_t uid;
+    gid_t gid;
+    mode_t mode;
+  } cases[] = {
+      {0, 0, 0666},              // another user's
+      {kUnprivileged, 0, 0664},  // the child's own, in a group it is not in
+  };
+  for (const auto& c : cases) {
+    const std::string name = Path("shared.txt");
+    WriteBytes(name, "an older and longer listing");
+    ASSERT_EQ(::chown(name.c_str(), c.uid, c.gid), 0);
+    ASSERT_EQ(::chmod(name.c_str(), c.mode), 0);
+    const ino_t inode = StatusOf(name).st_ino;
+
+    const Outcome outcome = SaveInChild(BecomeUnprivileged, name, "1  2  3  ");
+    EXPECT_EQ(outcome.thrown, "none") << c.uid << ":" << c.gid << ": " << outcome.message;
+    EXPECT_EQ(ReadBytes(name), "1  2  3  ");
+    const struct stat status = StatusOf(name);
+    EXPECT_EQ(status.st_ino, inode);
+    EXPECT_EQ(status.st_uid, c.uid);
+    EXPECT_EQ(status.st_gid, c.gid);
+    EXPECT_EQ(status.st_mode & 07777, c.mode);
+    EXPECT_THAT(Tree(folder_), ElementsAre("shared.txt"));
+  }
+}
+
 }  // namespace
 }  // namespace listing

@@ -22,12 +22,16 @@ using SaveProgress = std::function<bool(std::uint64_t written, std::uint64_t tot
 //
 // The text goes to a private temporary file beside the target, which then
 // replaces the target in one rename, so a failure leaves the old file as it
-// was. The replacement keeps the old file's permission bits (and owner where
-// allowed); a new file gets 0666 less the umask. A symbolic link is written
-// through: the file it points to is replaced, the link stays. Where no
-// temporary file can be made beside a writable target, the target is written
-// in place, as are devices and pipes. A pipe nobody reads is not waited for.
-// A file written in place first gets the room for the new text, so a full
+// was. The replacement keeps the old file's owner, group and permission
+// bits, less set-user-ID and set-group-ID; a new file gets 0666 less the
+// umask. A symbolic link is written through: the file it points to is
+// replaced, the link stays.
+//
+// The target is written in place where a replacement cannot stand in for
+// it: a device or pipe; a writable file in a folder that takes no new file;
+// a file whose owner or group this user may not give a replacement (it
+// would become this user's file). A pipe nobody reads is not waited for. A
+// file written in place first gets the room for the new text, so a full
 // disk fails the save before the first old byte changes; it is then written
 // over from its start and cut to the new length. An I/O error part way
 // through still leaves it part new, part old.
