@@ -248,9 +248,10 @@ bool TakeOverMode(int descriptor, const Target& target) {
 }
 
 // Writes the text to a temporary file and renames it over the target.
-// Returns false, having changed nothing, when no temporary file could be
-// made ready beside the target (nor given the old file's owner): the target
-// is then written in place.
+// Returns false, having left the target as it was, when the target is to be
+// written in place instead: no temporary file could be made ready beside it
+// (nor given the old file's owner), or an existing target could not be
+// replaced (a sticky folder, a file mounted over).
 bool ReplaceByRename(const std::string& targetName, const Target& target, const AreaText& text,
                      const SaveProgress& progress) {
   const auto [folder, base] = SplitFolder(target.path);
@@ -261,8 +262,12 @@ bool ReplaceByRename(const std::string& targetName, const Target& target, const 
   WriteText(temporary.File().Descriptor(), text, progress, /*stoppable=*/true);
   if (!Sync(temporary.File().Descriptor())) ThrowWriteFailure();
   if (!temporary.File().Close()) ThrowWriteFailure();
-  // The target could not be replaced: to the user, it could not be created.
-  if (::rename(temporary.Name().c_str(), target.path.c_str()) != 0) ThrowCannotCreate(targetName);
+  if (::rename(temporary.Name().c_str(), target.path.c_str()) != 0) {
+    // The file's own rights allow writing it where it is.
+    if (target.status) return false;
+    // The target could not be made: to the user, it could not be created.
+    ThrowCannotCreate(targetName);
+  }
   temporary.Keep();
 
   SyncFolder(folder.empty() ? std::string(".") : std::string(folder));

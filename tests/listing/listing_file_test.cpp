@@ -677,5 +677,42 @@ TEST_F(ListingFileTest, AnotherUsersFileIsWrittenInPlaceAndKeepsItsOwner) {
   }
 }
 
+TEST_F(ListingFileTest, WritableFileInAStickyFolderIsWrittenInPlace) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a file of root's for another user to save needs root";
+  ASSERT_EQ(::chmod(folder_.c_str(), 0755), 0);
+  fs::create_directory(Path("shared"));
+  ASSERT_EQ(::chmod(Path("shared").c_str(), 01777), 0);
+  const std::string name = Path("shared/w.txt");
+  WriteBytes(name, "OLD CONTENT\n");
+  ASSERT_EQ(::chmod(name.c_str(), 0666), 0);
+  const ino_t inode = StatusOf(name).st_ino;
+
+  const Outcome outcome = SaveInChild(BecomeUnprivileged, name, "4  5  6  ");
+  EXPECT_EQ(outcome.thrown, "none") << outcome.message;
+  EXPECT_EQ(ReadBytes(name), "4  5  6  ");
+  const struct stat status = StatusOf(name);
+  EXPECT_EQ(status.st_ino, inode);
+  EXPECT_EQ(status.st_uid, 0u);
+  EXPECT_EQ(status.st_gid, 0u);
+  EXPECT_EQ(status.st_mode & 07777, 0666u);
+  EXPECT_THAT(Tree(Path("shared")), ElementsAre("w.txt"));
+}
+
+TEST_F(ListingFileTest, FileThatCannotBeRenamedOverIsWrittenInPlace) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting a file over another needs root";
+  WriteBytes(Path("source.txt"), "an older and longer listing");
+  // Root writing in place keeps the bit, as far as the kernel goes.
+  ASSERT_EQ(::chmod(Path("source.txt").c_str(), 04755), 0);
+  WriteBytes(Path("mounted.txt"), "");
+  const ScopedMount mount(Path("source.txt"), Path("mounted.txt"), nullptr, MS_BIND, nullptr);
+  if (!mount.Mounted()) GTEST_SKIP() << "no file can be mounted here: " << mount.Error();
+
+  SaveListingFile(Path("mounted.txt"), "7  8  ");
+  EXPECT_EQ(ReadBytes(Path("mounted.txt")), "7  8  ");
+  EXPECT_EQ(ReadBytes(Path("source.txt")), "7  8  ");
+  EXPECT_EQ(ModeOf(Path("source.txt")), 0755u);
+  EXPECT_THAT(Tree(folder_), ElementsAre("mounted.txt", "source.txt"));
+}
+
 }  // namespace
 }  // namespace listing

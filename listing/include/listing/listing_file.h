@@ -30,11 +30,12 @@ using SaveProgress = std::function<bool(std::uint64_t written, std::uint64_t tot
 // The target is written in place where a replacement cannot stand in for
 // it: a device or pipe; a writable file in a folder that takes no new file;
 // a file whose owner or group this user may not give a replacement (it
-// would become this user's file). A pipe nobody reads is not waited for. A
-// file written in place first gets the room for the new text, so a full
-// disk fails the save before the first old byte changes; it is then written
-// over from its start and cut to the new length. An I/O error part way
-// through still leaves it part new, part old.
+// would become this user's file); a file that cannot be renamed over (a
+// sticky folder, a file mounted over). A pipe nobody reads is not waited
+// for. A file written in place first gets the room for the new text, so a
+// full disk fails the save before the first old byte changes; it is then
+// written over from its start and cut to the new length. An I/O error part
+// way through still leaves it part new, part old.
 //
 // Throws EFCreateError "Cannot create file <targetName>" when the target
 // cannot be created or opened for writing (then nothing is created or
