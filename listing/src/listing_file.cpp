@@ -8,12 +8,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <climits>
 #include <cstddef>
 #include <fstream>
 #include <limits>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <utility>
 
 #include "listing/errors.h"
@@ -48,41 +50,13 @@ class OpenFile {
     return ::close(descriptor) == 0;
   }
 
+  void Reset(int descriptor) noexcept {
+    Close();
+    descriptor_ = descriptor;
+  }
+
  private:
   int descriptor_;
-};
-
-// A private file (mode 0600) beside the target, made from a name pattern
-// ending in "XXXXXX". Closed and removed when it goes out of scope, unless it
-// has taken the target's place.
-class TemporaryFile {
- public:
-  explicit TemporaryFile(std::string pattern)
-      : name_(std::move(pattern)), file_(::mkstemp(name_.data())) {
-    if (file_.IsOpen()) {
-      // Not handed on to programs this one starts.
-      ::fcntl(file_.Descriptor(), F_SETFD, FD_CLOEXEC);
-    } else {
-      name_.clear();
-    }
-  }
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
-  ~TemporaryFile() {
-    file_.Close();
-    if (!name_.empty()) ::unlink(name_.c_str());
-  }
-
-  bool IsOpen() const noexcept { return file_.IsOpen(); }
-  OpenFile& File() noexcept { return file_; }
-  const std::string& Name() const noexcept { return name_; }
-
-  // It is the target now: there is nothing left to remove.
-  void Keep() noexcept { name_.clear(); }
-
- private:
-  std::string name_;
-  OpenFile file_;
 };
 
 // Bytes handed to the system in one write, and between two reports of
@@ -229,6 +203,87 @@ std::string TemporaryPattern(std::string_view folder, std::string_view base) {
   return pattern;
 }
 
+// A private file (mode 0600) beside the target, which takes the target's
+// place in one rename. Where the system allows, it has no name until just
+// before that rename, so a save killed while writing leaves nothing behind;
+// elsewhere it is named from the start, from a pattern ending in "XXXXXX".
+// Closed, and removed if named, when it goes out of scope, unless it has
+// taken the target's place.
+class TemporaryFile {
+ public:
+  TemporaryFile(std::string_view folder, std::string_view base)
+      : pattern_(TemporaryPattern(folder, base)), file_(OpenUnnamed(folder)) {
+    if (file_.IsOpen()) {
+      // It is given its name through /proc; where that is missing, a file
+      // named from the start is made instead.
+      self_ = "/proc/self/fd/" + std::to_string(file_.Descriptor());
+      struct stat status;
+      if (::stat(self_.c_str(), &status) == 0) return;
+      file_.Close();
+      self_.clear();
+    }
+    // Also where the unnamed file was refused for want of rights or room:
+    // the named one then fails the same way.
+    name_ = pattern_;
+    file_.Reset(::mkostemp(name_.data(), O_CLOEXEC));
+    if (!file_.IsOpen()) name_.clear();
+  }
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+  ~TemporaryFile() {
+    file_.Close();
+    if (!name_.empty()) ::unlink(name_.c_str());
+  }
+
+  bool IsOpen() const noexcept { return file_.IsOpen(); }
+  OpenFile& File() noexcept { return file_; }
+  const std::string& Name() const noexcept { return name_; }
+
+  // Gives an unnamed file a name from the pattern, while it is still open.
+  // False when the folder takes no new name.
+  bool MakeNamed() {
+    if (!name_.empty()) return true;
+    if (self_.empty()) return false;
+    static constexpr char kLetters[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    // Only uniqueness matters: linkat never follows or replaces what is there.
+    std::minstd_rand random(static_cast<std::minstd_rand::result_type>(
+        std::chrono::steady_clock::now().time_since_epoch().count() ^ ::getpid()));
+    std::uniform_int_distribution<std::size_t> letter(0, sizeof kLetters - 2);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      std::string name = pattern_;
+      for (std::size_t i = name.size() - 6; i < name.size(); ++i) {
+        name[i] = kLetters[letter(random)];
+      }
+      if (::linkat(AT_FDCWD, self_.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        name_ = std::move(name);
+        return true;
+      }
+      if (errno != EEXIST) return false;
+    }
+    return false;
+  }
+
+  // It is the target now: there is nothing left to remove.
+  void Keep() noexcept { name_.clear(); }
+
+ private:
+  static int OpenUnnamed(std::string_view folder) {
+#ifdef O_TMPFILE
+    const std::string path = folder.empty() ? std::string(".") : std::string(folder);
+    return ::open(path.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+#else
+    (void)folder;
+    return -1;
+#endif
+  }
+
+  std::string pattern_;
+  std::string self_;  // the unnamed file as /proc shows it
+  std::string name_;  // empty while unnamed, or once it is the target
+  OpenFile file_;
+};
+
 // Gives the temporary file the target's owner, group and permission bits,
 // less set-user-ID and set-group-ID: the kernel drops those too when a user
 // writes a file, and the new text is no program. A new target gets what
@@ -255,14 +310,15 @@ bool TakeOverMode(int descriptor, const Target& target) {
 bool ReplaceByRename(const std::string& targetName, const Target& target, const AreaText& text,
                      const SaveProgress& progress) {
   const auto [folder, base] = SplitFolder(target.path);
-  TemporaryFile temporary(TemporaryPattern(folder, base));
+  TemporaryFile temporary(folder, base);
   if (!temporary.IsOpen()) return false;
   if (!TakeOverMode(temporary.File().Descriptor(), target)) return false;
 
   WriteText(temporary.File().Descriptor(), text, progress, /*stoppable=*/true);
   if (!Sync(temporary.File().Descriptor())) ThrowWriteFailure();
+  const bool named = temporary.MakeNamed();
   if (!temporary.File().Close()) ThrowWriteFailure();
-  if (::rename(temporary.Name().c_str(), target.path.c_str()) != 0) {
+  if (!named || ::rename(temporary.Name().c_str(), target.path.c_str()) != 0) {
     // The file's own rights allow writing it where it is.
     if (target.status) return false;
     // The target could not be made: to the user, it could not be created.

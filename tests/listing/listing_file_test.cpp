@@ -714,5 +714,33 @@ TEST_F(ListingFileTest, FileThatCannotBeRenamedOverIsWrittenInPlace) {
   EXPECT_THAT(Tree(folder_), ElementsAre("mounted.txt", "source.txt"));
 }
 
+TEST_F(ListingFileTest, KilledSaveLeavesNoTemporaryFile) {
+  const int probe = ::open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (probe < 0) GTEST_SKIP() << "this file system has no unnamed files: " << std::strerror(errno);
+  ::close(probe);
+  if (::access("/proc/self/fd", X_OK) != 0) GTEST_SKIP() << "no /proc to name an unnamed file by";
+
+  AreaText text;
+  text.AppendListing({1, 1000000});  // about 6.9 MB: more than one report of progress
+  const std::string old = "3  4  5  ";
+  // Killed at the first report, part way, and at the last, with all written
+  // and nothing yet synced or renamed.
+  for (const bool atEnd : {false, true}) {
+    for (const std::string& name : {Path("old.txt"), Path("new.txt")}) {
+      WriteBytes(Path("old.txt"), old);
+      const Outcome outcome = SaveInChild([] { return true; }, [&] {
+        SaveListingFile(name, text, [atEnd](std::uint64_t written, std::uint64_t total) {
+          if (!atEnd || written == total) ::raise(SIGKILL);
+          return true;
+        });
+      });
+      EXPECT_EQ(outcome.thrown, "signal " + std::to_string(SIGKILL))
+          << name << (atEnd ? " at the end: " : " part way: ") << outcome.message;
+      EXPECT_EQ(ReadBytes(Path("old.txt")), old);
+      EXPECT_THAT(Tree(folder_), ElementsAre("old.txt")) << name << (atEnd ? " at the end" : "");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace listing

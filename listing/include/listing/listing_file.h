@@ -22,10 +22,13 @@ using SaveProgress = std::function<bool(std::uint64_t written, std::uint64_t tot
 //
 // The text goes to a private temporary file beside the target, which then
 // replaces the target in one rename, so a failure leaves the old file as it
-// was. The replacement keeps the old file's owner, group and permission
-// bits, less set-user-ID and set-group-ID; a new file gets 0666 less the
-// umask. A symbolic link is written through: the file it points to is
-// replaced, the link stays.
+// was. On Linux that file has no name until just before the rename, so a
+// save killed part way leaves nothing behind; where the file system cannot
+// make unnamed files it is a hidden file named after the target, which only
+// a killed save leaves. The replacement keeps the old file's owner, group
+// and permission bits, less set-user-ID and set-group-ID; a new file gets
+// 0666 less the umask. A symbolic link is written through: the file it
+// points to is replaced, the link stays.
 //
 // The target is written in place where a replacement cannot stand in for
 // it: a device or pipe; a writable file in a folder that takes no new file;
