@@ -54,7 +54,7 @@ click() {
   xdotool mousemove --window "$WINDOW" "$1" "$2" click 1
   sleep 0.2
 }
-type_text() { xdotool type --delay 30 "$1"; sleep 0.2; }
+type_text() { xdotool type --delay 30 -- "$1"; sleep 0.2; }
 key() { xdotool key "$@"; sleep 0.3; }
 
 click_from() { click 30 42; }
@@ -138,6 +138,34 @@ click_from; key ctrl+a; type_text 2
 press_start
 save_as again
 check "the program still answers" file_holds "$work/again.txt" "2  3  4  5  "
+
+# --- A wide listing, saved whole ---------------------------------------------
+click_from; key ctrl+a; type_text 1
+click_to; key ctrl+a; type_text 10000000
+press_start
+save_as wide
+file_size_is() { [[ -f "$1" && $(stat -c %s "$1") -eq $2 ]]; }
+check "the listing 1..10^7 saves as its 88,888,897 bytes" file_size_is "$work/wide.txt" 88888897
+check "and ends with the last number" test "$(tail -c 10 "$work/wide.txt")" == "10000000  "
+
+# --- The full 32-bit range, and its last line on screen --------------------------
+if [[ -n "${TARVELO_E2E_FULL_RANGE:-}" ]]; then
+  click_from; key ctrl+a; type_text -2147483648
+  click_to; key ctrl+a; type_text 2147483647
+  printf '' | xclip -selection clipboard
+  press_start
+  # The window takes these once the listing is done: the last line, copied.
+  click 300 100
+  key ctrl+End shift+Home ctrl+c
+  last_line=""
+  for ((i = 0; i < 600; i++)); do
+    last_line=$(xclip -o -selection clipboard 2>/dev/null || true)
+    [[ -n "$last_line" ]] && break
+    sleep 0.5
+  done
+  check "Ctrl+End shows the last line, ending in the last number" \
+    test "${last_line: -12}" == "2147483647  "
+fi
 
 # --- Alt+F4 ends it with exit code 0 -------------------------------------------
 xdotool windowactivate --sync "$WINDOW" 2>/dev/null || true
