@@ -5,6 +5,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include "listing/errors.h"
 
@@ -58,6 +59,11 @@ class TApplication {
  private:
   void Adopt(std::unique_ptr<TForm> form);
   void WatchForSessionEnd();
+  void StopWatchingForSessionEnd();
+
+  // Takes close requests by signal to the message loop, and ends the
+  // program itself when the loop cannot.
+  void WatchSessionEndPipe(int stopFd);
 
   static TApplication* instance_;
 
@@ -66,6 +72,8 @@ class TApplication {
   std::unique_ptr<QApplication> qt_;
   std::unique_ptr<TForm> mainForm_;
   ExceptionDisplay display_;
+  std::thread watchdog_;
+  int watchdogStop_[2] = {-1, -1};  // written to when the application ends
 };
 
 // The text of any error, for display: an Exception's message, "Out of
