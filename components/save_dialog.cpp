@@ -1,11 +1,102 @@
 #include "components/save_dialog.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QMetaObject>
+#include <QPushButton>
 
 namespace components {
+namespace {
+
+// Qt's save dialog, giving the typed name as the one name it is. Qt's own
+// reads double quotes as its syntax for a list of names ("a" "b") even where
+// one name is allowed, and takes an empty name where it stands in "Computer".
+class OneNameDialog : public QFileDialog {
+ public:
+  using QFileDialog::QFileDialog;
+
+  // The confirmed name as a full path.
+  QString ChosenName() const {
+    return quotedName_.isEmpty() ? selectedFiles().value(0) : quotedName_;
+  }
+
+  // Qt's dialog greys its Save button for most names with quotes, judging
+  // them as lists; such a name is one name, and Save stays available for it.
+  // Called once the dialog's settings are made, since they remake buttons.
+  void KeepSaveForQuotedNames() {
+    const auto* buttons = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    save_ = buttons != nullptr ? buttons->button(QDialogButtonBox::Save) : nullptr;
+    if (save_ == nullptr || NameField() == nullptr) return;
+    save_->installEventFilter(this);
+    // Connected after Qt's own judging of the name, so it runs after it.
+    connect(NameField(), &QLineEdit::textChanged, this, [this] { EnableSaveForQuotedName(); });
+  }
+
+  void accept() override {
+    if (NameField() == nullptr) {
+      QFileDialog::accept();
+      return;
+    }
+    const QString typed = NameField()->text();
+    if (typed.contains(u'"')) {
+      AcceptQuotedName(typed);
+    } else if (!typed.isEmpty()) {
+      QFileDialog::accept();
+    } else {
+      // No name: a folder picked in the list is opened, nothing is accepted.
+      const QString picked = selectedFiles().value(0);
+      if (!picked.isEmpty() && QFileInfo(picked).isDir()) QFileDialog::accept();
+    }
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == save_ && event->type() == QEvent::EnabledChange && !save_->isEnabled()) {
+      // Not from inside Qt's own change of the button: right after it.
+      QMetaObject::invokeMethod(this, [this] { EnableSaveForQuotedName(); }, Qt::QueuedConnection);
+    }
+    return QFileDialog::eventFilter(watched, event);
+  }
+
+ private:
+  QLineEdit* NameField() const { return findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); }
+
+  void EnableSaveForQuotedName() {
+    if (NameField()->text().contains(u'"') && !save_->isEnabled()) save_->setEnabled(true);
+  }
+
+  // Taken whole, quotes and all, as Qt takes a name without them: relative
+  // to the folder shown ("Computer" counts as the root), a folder opened.
+  void AcceptQuotedName(const QString& typed) {
+    const QDir shown = directory();
+    const QDir base(shown.isAbsolute() ? shown.absolutePath() : QDir::rootPath());
+    const QString name = base.filePath(typed);
+    if (QFileInfo(name).isDir()) {
+      setDirectory(name);
+      return;
+    }
+    quotedName_ = name;
+    QDialog::accept();
+  }
+
+  QString quotedName_;
+  QPushButton* save_ = nullptr;
+};
+
+// Where the dialog opens when the kept name gives no folder: the current
+// one, or the home folder once the current one is gone.
+QString StartFolder() {
+  const QString current = QDir::currentPath();
+  if (!current.isEmpty() && QFileInfo(current).isDir()) return current;
+  return QDir::homePath();
+}
+
+}  // namespace
 
 TSaveDialog::TSaveDialog(QObject* parent) : QObject(parent) {}
 
@@ -22,7 +113,7 @@ QStringList TSaveDialog::NameFilters() const {
 }
 
 bool TSaveDialog::Execute() {
-  QFileDialog dialog(QApplication::activeWindow());
+  OneNameDialog dialog(QApplication::activeWindow());
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -43,15 +134,17 @@ bool TSaveDialog::Execute() {
     dialog.selectFile(kept.fileName());
   } else {
     // Qt's dialog cannot stand in a folder that does not exist: stay in the
-    // current one, with the kept name relative to it.
-    dialog.setDirectory(QDir::currentPath());
-    if (!fileName_.isEmpty()) dialog.selectFile(QDir::current().relativeFilePath(fileName_));
+    // start folder, with the kept name relative to it.
+    const QString start = StartFolder();
+    dialog.setDirectory(start);
+    if (!fileName_.isEmpty()) dialog.selectFile(QDir(start).relativeFilePath(fileName_));
   }
+  dialog.KeepSaveForQuotedNames();
 
   if (dialog.exec() != QDialog::Accepted) return false;
-  const QStringList chosen = dialog.selectedFiles();
+  const QString chosen = dialog.ChosenName();
   if (chosen.isEmpty()) return false;
-  fileName_ = chosen.first();
+  fileName_ = chosen;
   return true;
 }
 

@@ -16,7 +16,8 @@ namespace components {
 // Settings as the program uses them: one file type per Filter pair, the
 // first selected; no default extension, no title or starting folder of its
 // own; no question before replacing a file and no existence checks; one
-// name; resizable. The dialog is Qt's own, the same on every platform.
+// name, taken as typed, double quotes and all, and never an empty one;
+// resizable. The dialog is Qt's own, the same on every platform.
 class TSaveDialog : public QObject, public TComponent {
   Q_OBJECT
   // File types as alternating descriptions and patterns: "Text|*.txt".
@@ -34,9 +35,10 @@ class TSaveDialog : public QObject, public TComponent {
   // The filter as Qt's dialog takes it: "Text (*.txt)".
   QStringList NameFilters() const;
 
-  // Shows the dialog modally over the whole program. True when the user
-  // confirmed a name, which then replaces FileName with its full path;
-  // false, with FileName unchanged, when the user cancelled.
+  // Shows the dialog modally over the whole program, in the kept name's
+  // folder, else the current one, else (when that is gone) the home folder.
+  // True when the user confirmed a name, which then replaces FileName with
+  // its full path; false, with FileName unchanged, when the user cancelled.
   bool Execute();
 
  private:

@@ -2,11 +2,13 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QString>
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <utility>
 
 #include "components/application.h"
 #include "components/handler_dispatch.h"
@@ -50,6 +52,37 @@ class BoxWatcher {
   SeenBox seen;
 
  private:
+  QTimer poll_;
+};
+
+// While it lives, waits (from the event loop, so it works inside a modal
+// widget's own loop) for the next visible modal widget of class Modal and
+// runs script on it, once. A script that stops early (a failed check)
+// leaves the widget open: it is closed then, so that the test goes on.
+template <typename Modal>
+class OnNextModal {
+ public:
+  explicit OnNextModal(std::function<void(Modal&)> script) : script_(std::move(script)) {
+    poll_.setInterval(10);
+    QObject::connect(&poll_, &QTimer::timeout, [this] {
+      auto* modal = qobject_cast<Modal*>(QApplication::activeModalWidget());
+      if (modal == nullptr || !modal->isVisible()) return;
+      poll_.stop();
+      ran_ = true;
+      QPointer<Modal> guarded(modal);
+      script_(*modal);
+      if (guarded && guarded->isVisible() && guarded == QApplication::activeModalWidget()) {
+        guarded->close();
+      }
+    });
+    poll_.start();
+  }
+
+  bool Ran() const { return ran_; }
+
+ private:
+  std::function<void(Modal&)> script_;
+  bool ran_ = false;
   QTimer poll_;
 };
 
