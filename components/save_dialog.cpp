@@ -5,13 +5,41 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
+#include <QIcon>
 #include <QLineEdit>
 #include <QMetaObject>
+#include <QMimeDatabase>
+#include <QMimeType>
 #include <QPushButton>
 
 namespace components {
 namespace {
+
+// Names a file's type from its name alone and gives icons by kind. Qt's own
+// provider reads a file's first bytes to guess its type, on the GUI thread;
+// a read of /proc/kmsg, for one, waits for ever.
+class NameOnlyIconProvider : public QFileIconProvider {
+ public:
+  using QFileIconProvider::icon;
+
+  QIcon icon(const QFileInfo& info) const override {
+    if (info.isRoot()) return icon(Drive);
+    if (info.isDir()) return icon(Folder);
+    return icon(File);
+  }
+
+  QString type(const QFileInfo& info) const override {
+    // Folders, devices and FIFOs are named by kind, without a read.
+    if (!info.isFile()) return QFileIconProvider::type(info);
+    const QMimeType mime = types_.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+    return mime.comment().isEmpty() ? mime.name() : mime.comment();
+  }
+
+ private:
+  QMimeDatabase types_;
+};
 
 // Qt's save dialog, giving the typed name as the one name it is. Qt's own
 // reads double quotes as its syntax for a list of names ("a" "b") even where
@@ -113,7 +141,9 @@ QStringList TSaveDialog::NameFilters() const {
 }
 
 bool TSaveDialog::Execute() {
+  NameOnlyIconProvider icons;  // made first: the dialog's file list asks it to the end
   OneNameDialog dialog(QApplication::activeWindow());
+  dialog.setIconProvider(&icons);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
