@@ -1,15 +1,39 @@
 // The error display: the period rule, the box, and failures at start-up.
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTest>
+#include <memory>
 #include <new>
 #include <stdexcept>
 
 #include "app/Unit1.h"
 #include "app/error_display.h"
 #include "app/start_up.h"
+#include "components/form_reader.h"
 #include "gui_test_support.h"
 #include "listing/errors.h"
+
+namespace {
+
+// Long messages: a bound of 8,192 short words and one of 32,767 digits,
+// which no line can hold (32,767 is as much as a field takes).
+QString ManyWords() { return QStringLiteral("a b ").repeated(8192); }
+QString ManyDigits() { return QString(32767, u'7'); }
+
+// Checks what every error box must be: shown whole and fitting the screen.
+void CheckShownWholeOnScreen(const gui_test::SeenBox& seen, const QString& text, bool scrolls) {
+  QVERIFY(seen.shown);
+  QCOMPARE(seen.text, text);
+  QCOMPARE(seen.read, text);  // as plain text: markup stands as typed
+  QVERIFY(seen.whole);
+  QCOMPARE(seen.scrolls, scrolls);
+  QVERIFY(seen.onScreen);
+  QVERIFY(seen.okOnScreen);
+}
+
+}  // namespace
 
 class ErrorDisplayTest : public QObject {
   Q_OBJECT
@@ -71,6 +95,75 @@ class ErrorDisplayTest : public QObject {
     QCOMPARE(seen.buttons, 1);
     QCOMPARE(seen.buttonText, QStringLiteral("OK"));
     QVERIFY(seen.modal);
+    CheckShownWholeOnScreen(seen, text, false);
+  }
+
+  // A bad bound typed or pasted into «Од», then «Почни»: the box shows the
+  // bound as it stands, markup and all, and the whole of a huge one, wrapped
+  // and scrolled inside a box that fits the screen with OK on it.
+  void aBoundIsShownAsItStands_data() {
+    QTest::addColumn<QString>("bound");
+    QTest::addColumn<bool>("pasted");   // else typed key by key
+    QTest::addColumn<bool>("scrolls");
+    QTest::newRow("bold") << "<b>1</b>" << false << false;
+    QTest::newRow("heading") << "<h1>HELLO</h1>x" << false << false;
+    QTest::newRow("entity") << "a &amp; b" << false << false;
+    QTest::newRow("8,192 words") << ManyWords() << true << true;
+    QTest::newRow("32,767 digits") << ManyDigits() << true << true;
+  }
+  void aBoundIsShownAsItStands() {
+    QFETCH(QString, bound);
+    QFETCH(bool, pasted);
+    QFETCH(bool, scrolls);
+    auto form = std::make_unique<app::TForm1>();
+    form->Show();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QTest::mouseClick(form->Edit1, Qt::LeftButton);
+    if (pasted) {
+      QGuiApplication::clipboard()->setText(bound);
+      QTest::keyClick(form->Edit1, Qt::Key_V, Qt::ControlModifier);
+    } else {
+      QTest::keyClicks(form->Edit1, bound);
+    }
+    // The field holds what it can take of a paste.
+    QCOMPARE(form->Edit1->text(), bound.left(form->Edit1->maxLength()));
+    QTest::mouseClick(form->Edit2, Qt::LeftButton);
+    QTest::keyClicks(form->Edit2, QStringLiteral("1"));
+
+    gui_test::BoxWatcher box;
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    QCOMPARE(box.seen.title, QStringLiteral("Тарвело"));
+    QCOMPARE(box.seen.icon, QMessageBox::Critical);
+    QCOMPARE(box.seen.buttons, 1);
+    QVERIFY(box.seen.modal);
+    CheckShownWholeOnScreen(
+        box.seen, QStringLiteral("'%1' is not a valid integer value.").arg(form->Edit1->text()),
+        scrolls);
+    QCOMPARE(form->re1->Text().ToString(), std::string());
+  }
+
+  // So does the box of a failure at start-up.
+  void aStartUpFailureIsShownAsItStands_data() {
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("closing");  // what the period rule adds
+    QTest::addColumn<bool>("scrolls");
+    QTest::newRow("markup") << "<i>Button9</i> is <b>missing</b>" << "." << false;
+    QTest::newRow("8,192 words") << ManyWords() << "" << true;
+    QTest::newRow("32,767 digits") << ManyDigits() << "." << true;
+  }
+  void aStartUpFailureIsShownAsItStands() {
+    QFETCH(QString, message);
+    QFETCH(QString, closing);
+    QFETCH(bool, scrolls);
+    gui_test::BoxWatcher box;
+    const int exitCode = app::RunApplication(*components::TApplication::Instance(), [&message] {
+      throw components::EReadError(message.toStdString());
+    });
+    QCOMPARE(exitCode, 1);
+    QCOMPARE(box.seen.title, QStringLiteral("Application Error"));
+    QCOMPARE(box.seen.icon, QMessageBox::Critical);
+    QCOMPARE(box.seen.buttons, 1);
+    CheckShownWholeOnScreen(box.seen, QStringLiteral("EReadError: ") + message + closing, scrolls);
   }
 
   void stoppedCommandShowsNothing() {

@@ -1,11 +1,18 @@
 #pragma once
 
+#include <QAbstractScrollArea>
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QString>
 #include <QTest>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QTimer>
 #include <functional>
 #include <utility>
@@ -24,7 +31,54 @@ struct SeenBox {
   int buttons = 0;
   QString buttonText;
   bool modal = false;
+  QString read;             // the message as a reader sees it on the screen
+  bool whole = false;       // no part of it cut off: every line fits, the rest scrolls
+  bool scrolls = false;     // taller than its place, it scrolls
+  bool onScreen = false;    // the box, frame and all, inside the screen's free area
+  bool okOnScreen = false;  // OK is shown, inside the box and the screen
 };
+
+// The box's message as its reader sees it, whether it is shown whole and
+// whether it scrolls, from whichever visible widget shows it: Qt's label or
+// a text view.
+inline void ReadMessage(const QMessageBox& box, SeenBox& seen) {
+  for (const auto* view : box.findChildren<QAbstractScrollArea*>()) {
+    if (!view->isVisible()) continue;
+    const auto* rich = qobject_cast<const QTextEdit*>(view);
+    const auto* plain = qobject_cast<const QPlainTextEdit*>(view);
+    if (rich == nullptr && plain == nullptr) continue;
+    seen.read = rich != nullptr ? rich->toPlainText() : plain->toPlainText();
+    const QScrollBar* down = view->verticalScrollBar();
+    seen.scrolls = down->isVisible() && down->maximum() > 0;
+    const bool linesFit = view->horizontalScrollBar()->maximum() == 0;
+    const bool allShownOrScrolls = seen.scrolls || down->maximum() == 0;
+    seen.whole = linesFit && allShownOrScrolls;
+    return;
+  }
+  const auto* label = box.findChild<const QLabel*>(QStringLiteral("qt_msgbox_label"));
+  if (label == nullptr || !label->isVisible()) return;
+  const bool asRichText = label->textFormat() == Qt::RichText ||
+                          (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+  if (asRichText) {
+    QTextDocument shown;
+    shown.setHtml(label->text());
+    seen.read = shown.toPlainText();
+  } else {
+    seen.read = label->text();
+  }
+  const int needed = label->wordWrap() ? label->heightForWidth(label->width())
+                                       : label->sizeHint().height();
+  seen.whole = label->minimumSizeHint().width() <= label->width() && needed <= label->height();
+}
+
+inline void MeasureBox(const QMessageBox& box, SeenBox& seen) {
+  const QRect screen = box.screen()->availableGeometry();
+  seen.onScreen = screen.contains(box.frameGeometry());
+  const QAbstractButton* ok = box.button(QMessageBox::Ok);
+  seen.okOnScreen = ok != nullptr && ok->isVisible() &&
+                    box.rect().contains(QRect(ok->mapTo(&box, QPoint(0, 0)), ok->size())) &&
+                    screen.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size()));
+}
 
 // While it lives, waits (from the event loop, so it works inside a box's
 // own loop) for the next message box, writes down what it shows in seen
@@ -44,6 +98,8 @@ class BoxWatcher {
       seen.buttons = box->buttons().size();
       seen.buttonText = box->buttons().isEmpty() ? QString() : box->buttons().first()->text();
       seen.modal = box->windowModality() == Qt::ApplicationModal;
+      ReadMessage(*box, seen);
+      MeasureBox(*box, seen);
       QTest::keyClick(box, Qt::Key_Enter);
     });
     poll_.start();
