@@ -63,22 +63,38 @@ press_start() { click 88 76; }
 press_save() { click 88 116; }
 press_exit() { click 88 148; }
 
-# Saves through the real dialog under the name given.
-save_as() {
-  local before
+# Presses «Сними» and waits for the save dialog; DIALOG is its window.
+open_save_dialog() {
+  local before i
   before=$(visible_windows '.' | sort)
   press_save
-  local dialog="" i
+  DIALOG=""
   for ((i = 0; i < 100; i++)); do
-    dialog=$(comm -13 <(echo "$before") <(visible_windows '.' | sort) | head -n 1)
-    [[ -n "$dialog" ]] && break
+    DIALOG=$(comm -13 <(echo "$before") <(visible_windows '.' | sort) | head -n 1)
+    [[ -n "$DIALOG" ]] && break
     sleep 0.1
   done
-  [[ -n "$dialog" ]] || { echo "no save dialog appeared"; return 1; }
+  [[ -n "$DIALOG" ]] || { echo "no save dialog appeared"; return 1; }
   sleep 0.5
+}
+
+# Saves through the real dialog under the name given.
+save_as() {
+  open_save_dialog
   type_text "$1"
   key Return
   sleep 0.5
+}
+
+# Waits up to 10 s for the window to be gone from the screen.
+window_gone() {
+  local i
+  for ((i = 0; i < 100; i++)); do
+    visible_windows '.' | grep -qx "$1" || return 0
+    sleep 0.1
+  done
+  echo "window $1 is still there"
+  return 1
 }
 
 # The client area's place and size as the X server has it, and the frame
@@ -184,6 +200,31 @@ start_program
 kill -TERM "$PROGRAM_PID"
 wait_for_exit "$PROGRAM_PID"
 check "the end of the session ends the program with exit code 0" test "$EXIT_CODE" -eq 0
+
+# --- And so it does while the save dialog is open --------------------------------
+start_program
+open_save_dialog
+kill -TERM "$PROGRAM_PID"
+wait_for_exit "$PROGRAM_PID"
+check "SIGTERM with the save dialog open ends the program with exit code 0" \
+  test "$EXIT_CODE" -eq 0
+
+# --- The save dialog in /proc, as root: no file there holds it up --------------------
+# Root may read /proc/kmsg, where a read waits for the next kernel message; the
+# dialog reads no file it lists.
+if [[ $(id -u) -eq 0 ]]; then
+  start_program
+  open_save_dialog
+  type_text /proc/version
+  sleep 3
+  key Escape  # the name completer's list
+  key Escape
+  check "the save dialog in /proc still takes Esc" window_gone "$DIALOG"
+  xdotool windowactivate --sync "$WINDOW" 2>/dev/null || true
+  key alt+F4
+  wait_for_exit "$PROGRAM_PID"
+  check "and the program still ends with exit code 0" test "$EXIT_CODE" -eq 0
+fi
 
 # --- Without a display: one line, exit code 1, no core dump ---------------------
 set +e
