@@ -1,0 +1,358 @@
+// The progress dialog of a long save: when it comes, what it shows, and how
+// its Cancel stops the save, with real files, real widgets and real events.
+#include <sys/resource.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QFile>
+#include <QPointer>
+#include <QProgressBar>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "app/Unit1.h"
+#include "app/error_display.h"
+#include "components/save_progress.h"
+#include "gui_test_support.h"
+#include "listing/errors.h"
+#include "listing/listing_file.h"
+
+using app::TForm1;
+using components::TSaveProgress;
+
+namespace {
+
+// More than any disk writes in the delay: the dialog is sure to come.
+listing::AreaText FullRange() {
+  listing::AreaText text;
+  text.AppendListing({std::numeric_limits<std::int32_t>::min(),
+                      std::numeric_limits<std::int32_t>::max()});
+  return text;
+}
+
+// Some MB, so that the save reports several times.
+listing::AreaText SomeMegabytes() {
+  listing::AreaText text;
+  text.AppendListing({1, 3000000});
+  return text;
+}
+
+// Every progress dialog that has been shown, while this lives.
+class ShownDialogs : public QObject {
+ public:
+  ShownDialogs() { qApp->installEventFilter(this); }
+  ~ShownDialogs() override { qApp->removeEventFilter(this); }
+
+  int count = 0;
+  QPointer<QProgressDialog> last;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show) {
+      if (auto* dialog = qobject_cast<QProgressDialog*>(watched)) {
+        ++count;
+        last = dialog;
+      }
+    }
+    return false;
+  }
+};
+
+// What the progress dialog showed at one moment.
+struct SeenProgress {
+  std::int64_t elapsed = 0;  // ms since the save began
+  QString label;
+  int value = 0;
+  int maximum = 0;
+  QString barText;
+  Qt::WindowModality modality = Qt::NonModal;
+  QWidget* over = nullptr;  // the window it stands over
+  QString title;
+  QString cancelText;
+};
+
+// While it lives, watches the progress dialog from the event loop (which,
+// inside a save, runs only once the dialog is up) and writes down each new
+// thing it shows. Once it has shown two and has the keyboard, calls stop.
+class ProgressWatcher {
+ public:
+  ProgressWatcher(const QElapsedTimer& clock, std::function<void(QProgressDialog*)> stop)
+      : clock_(clock), stop_(std::move(stop)) {
+    poll_.setInterval(10);
+    QObject::connect(&poll_, &QTimer::timeout, [this] { Look(); });
+    poll_.start();
+  }
+
+  std::vector<SeenProgress> seen;
+
+ private:
+  void Look() {
+    auto* dialog = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr || !dialog->isVisible()) return;
+    auto* bar = dialog->findChild<QProgressBar*>();
+    auto* cancel = dialog->findChild<QPushButton*>();
+    SeenProgress now;
+    now.elapsed = clock_.elapsed();
+    now.label = dialog->labelText();
+    now.value = dialog->value();
+    now.maximum = dialog->maximum();
+    now.barText = bar != nullptr && bar->isTextVisible() ? bar->text() : QString();
+    now.modality = dialog->windowModality();
+    now.over = dialog->parentWidget() != nullptr ? dialog->parentWidget()->window() : nullptr;
+    now.title = dialog->windowTitle();
+    now.cancelText = cancel != nullptr ? cancel->text() : QString();
+    if (seen.empty() || seen.back().label != now.label) seen.push_back(now);
+    if (seen.size() < 2 || QApplication::activeWindow() != dialog) return;
+    poll_.stop();
+    stop_(dialog);
+  }
+
+  const QElapsedTimer& clock_;
+  std::function<void(QProgressDialog*)> stop_;
+  QTimer poll_;
+};
+
+// A click at the middle of the widget, delivered to its window as the
+// window system delivers one, so a modal dialog can block it.
+void ClickThroughWindow(QWidget* widget) {
+  QWindow* window = widget->window()->windowHandle();
+  QVERIFY(window != nullptr);
+  const QPoint middle = window->mapFromGlobal(widget->mapToGlobal(widget->rect().center()));
+  QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, middle);
+}
+
+void ClickCancel(QProgressDialog* dialog) {
+  auto* button = dialog->findChild<QPushButton*>();
+  QVERIFY(button != nullptr);
+  ClickThroughWindow(button);
+}
+
+void PressEscape(QProgressDialog* dialog) {
+  QWidget* focused = QApplication::focusWidget();
+  QTest::keyClick(focused != nullptr ? focused : dialog, Qt::Key_Escape);
+}
+
+// "Се зачувува: <written> од <total> MB", read back.
+struct Sizes {
+  bool read = false;
+  std::uint64_t written = 0;
+  std::uint64_t total = 0;
+};
+
+Sizes ReadSizes(const QString& label) {
+  static const QRegularExpression pattern(QStringLiteral("^Се зачувува: (\\d+) од (\\d+) MB$"));
+  const QRegularExpressionMatch match = pattern.match(label);
+  if (!match.hasMatch()) return {};
+  return {true, match.captured(1).toULongLong(), match.captured(2).toULongLong()};
+}
+
+// Whole decimal megabytes.
+std::uint64_t Megabytes(std::uint64_t bytes) { return bytes / 1000000; }
+
+QByteArray Contents(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+using Stop = void (*)(QProgressDialog*);
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Stop)
+
+class SaveProgressTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<TForm1> form;
+  std::unique_ptr<QTemporaryDir> folder;
+  const QByteArray oldContents = QByteArray("the old file\n");
+
+  QString In(const QString& name) const { return folder->filePath(name); }
+  QStringList Files() const { return QDir(folder->path()).entryList(QDir::Files | QDir::Hidden); }
+  std::string Target() const {
+    return QFile::encodeName(In(QStringLiteral("numbers.txt"))).toStdString();
+  }
+
+  void WriteOldFile() {
+    QFile file(In(QStringLiteral("numbers.txt")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(oldContents);
+  }
+
+  // What a stopped save must leave: the old file as it was and nothing else.
+  void CheckOldFileKept() {
+    QCOMPARE(Files(), QStringList{QStringLiteral("numbers.txt")});
+    QCOMPARE(Contents(In(QStringLiteral("numbers.txt"))), oldContents);
+  }
+
+  // What the dialog showed, checked against the text being saved.
+  static void CheckSeen(const std::vector<SeenProgress>& seen, const QWidget* window,
+                        std::uint64_t bytes) {
+    QVERIFY(seen.size() >= 2);
+    const SeenProgress& first = seen.front();
+    // Not a moment before the delay, counted from the start of the save.
+    QVERIFY2(first.elapsed >= TSaveProgress::kDelay.count(),
+             qPrintable(QString::number(first.elapsed)));
+    QCOMPARE(first.modality, Qt::WindowModal);
+    QCOMPARE(first.over, window);
+    QCOMPARE(first.title, QStringLiteral("Тарвело"));
+    QCOMPARE(first.cancelText, QStringLiteral("Откажи"));
+    std::uint64_t before = 0;
+    for (const SeenProgress& now : seen) {
+      const Sizes sizes = ReadSizes(now.label);
+      QVERIFY2(sizes.read, qPrintable(now.label));
+      QCOMPARE(sizes.total, Megabytes(bytes));
+      QVERIFY(sizes.written > before);
+      QVERIFY(sizes.written < sizes.total);
+      before = sizes.written;
+      // The bar and its percentage say what the sizes say.
+      const double share = double(sizes.written) / double(sizes.total);
+      QVERIFY2(std::abs(now.value - share * now.maximum) <= 1.0 + now.maximum / 1000.0,
+               qPrintable(QStringLiteral("%1 of %2").arg(now.value).arg(now.maximum)));
+      QVERIFY2(now.barText.endsWith(u'%'), qPrintable(now.barText));
+      bool isNumber = false;
+      const int percent = now.barText.chopped(1).toInt(&isNumber);
+      QVERIFY2(isNumber && std::abs(percent - share * 100) <= 1.0, qPrintable(now.barText));
+    }
+  }
+
+ private Q_SLOTS:
+  void initTestCase() {
+    components::TApplication::Instance()->SetTitle(QStringLiteral("Тарвело"));
+    components::TApplication::Instance()->SetExceptionDisplay(app::ShowErrorBox);
+    // A save that fails to stop must not fill the disk: files of this test
+    // end at 2 GiB, where writing fails instead.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlim_t cap = rlim_t{2} << 30;
+    if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur > cap) limit.rlim_cur = cap;
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+  }
+
+  void init() {
+    folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder->isValid());
+    form = std::make_unique<TForm1>();
+    form->Show();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+  }
+
+  void cleanup() {
+    form.reset();
+    folder.reset();
+  }
+
+  void aSaveWithinTheDelayShowsNoDialog() {
+    const listing::AreaText text = SomeMegabytes();
+    ShownDialogs shown;
+    {
+      TSaveProgress progress(form.get(), std::chrono::hours(1));
+      listing::SaveListingFile(Target(), text, progress.Callback());
+    }
+    QCOMPARE(QFileInfo(In(QStringLiteral("numbers.txt"))).size(), qint64(text.ByteSize()));
+    QCOMPARE(shown.count, 0);
+  }
+
+  void theLastReportOpensNoDialog() {
+    // Below the step between reports: the one report is the last.
+    listing::AreaText text;
+    text.AppendListing({1, 1000});
+    ShownDialogs shown;
+    {
+      TSaveProgress progress(form.get(), std::chrono::milliseconds(0));
+      listing::SaveListingFile(Target(), text, progress.Callback());
+    }
+    QCOMPARE(QFileInfo(In(QStringLiteral("numbers.txt"))).size(), qint64(text.ByteSize()));
+    QCOMPARE(shown.count, 0);
+  }
+
+  void aSaveLeftToRunEndsWithTheFullBarAndTheDialogGoes() {
+    const listing::AreaText text = SomeMegabytes();
+    ShownDialogs shown;
+    {
+      TSaveProgress progress(form.get(), std::chrono::milliseconds(0));
+      listing::SaveListingFile(Target(), text, progress.Callback());
+      QCOMPARE(shown.count, 1);
+      QVERIFY(shown.last != nullptr);
+      // Still up while the save finishes, full.
+      QVERIFY(shown.last->isVisible());
+      QCOMPARE(shown.last->value(), shown.last->maximum());
+      const Sizes sizes = ReadSizes(shown.last->labelText());
+      QVERIFY2(sizes.read, qPrintable(shown.last->labelText()));
+      QCOMPARE(sizes.written, Megabytes(text.ByteSize()));
+      QCOMPARE(sizes.total, Megabytes(text.ByteSize()));
+    }
+    QVERIFY(shown.last == nullptr);
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    QCOMPARE(Files(), QStringList{QStringLiteral("numbers.txt")});
+    QCOMPARE(QFileInfo(In(QStringLiteral("numbers.txt"))).size(), qint64(text.ByteSize()));
+  }
+
+  void aLongSaveShowsTheDialogAndItsCancelStopsIt_data() {
+    QTest::addColumn<Stop>("stop");
+    QTest::newRow("click on Откажи") << Stop(ClickCancel);
+    QTest::newRow("Esc") << Stop(PressEscape);
+  }
+  void aLongSaveShowsTheDialogAndItsCancelStopsIt() {
+    QFETCH(Stop, stop);
+    WriteOldFile();
+    const listing::AreaText text = FullRange();
+    form->Edit1->setText(QStringLiteral("1"));
+    form->Edit2->setText(QStringLiteral("2"));
+    QElapsedTimer clock;
+    clock.start();
+    ProgressWatcher watcher(clock, [&](QProgressDialog* dialog) {
+      // The window behind takes no input: «Почни» lists nothing.
+      ClickThroughWindow(form->Button1);
+      stop(dialog);
+    });
+    {
+      TSaveProgress progress(form.get());
+      QVERIFY_THROWS_EXCEPTION(listing::ECancelled,
+                               listing::SaveListingFile(Target(), text, progress.Callback()));
+    }
+    CheckSeen(watcher.seen, form.get(), text.ByteSize());
+    if (QTest::currentTestFailed()) return;
+    CheckOldFileKept();
+    QVERIFY(form->re1->Text().Empty());
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    QVERIFY(form->findChildren<QProgressDialog*>().isEmpty());
+    // With the dialog gone, the same click lists.
+    ClickThroughWindow(form->Button1);
+    QCOMPARE(form->re1->Text().ToString(), std::string("1  2  "));
+  }
+
+  void closingTheWindowStopsTheSave() {
+    // As the end of the session does: the window closes under the dialog.
+    WriteOldFile();
+    const listing::AreaText text = FullRange();
+    QElapsedTimer clock;
+    clock.start();
+    ProgressWatcher watcher(clock, [&](QProgressDialog*) { form->Close(); });
+    {
+      TSaveProgress progress(form.get());
+      QVERIFY_THROWS_EXCEPTION(listing::ECancelled,
+                               listing::SaveListingFile(Target(), text, progress.Callback()));
+    }
+    QVERIFY(watcher.seen.size() >= 2);
+    CheckOldFileKept();
+  }
+};
+
+TARVELO_GUI_TEST_MAIN(SaveProgressTest)
+#include "save_progress_test.moc"
