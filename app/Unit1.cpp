@@ -4,6 +4,7 @@
 #include <string>
 
 #include "components/form_reader.h"
+#include "components/save_progress.h"
 #include "listing/list_range.h"
 #include "listing/listing_file.h"
 
@@ -43,7 +44,8 @@ void TForm1::Button2Click(TObject* /*Sender*/) {
   if (!SaveDialog1->Execute()) return;
   const std::string target =
       listing::ListingFileName(QFile::encodeName(SaveDialog1->FileName()).toStdString());
-  listing::SaveListingFile(target, re1->Text());
+  components::TSaveProgress progress(this);
+  listing::SaveListingFile(target, re1->Text(), progress.Callback());
 }
 
 void TForm1::Button3Click(TObject* /*Sender*/) { Close(); }

@@ -4,7 +4,9 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QFile>
 #include <QPointer>
 #include <QProgressBar>
@@ -146,6 +148,34 @@ void PressEscape(QProgressDialog* dialog) {
   QTest::keyClick(focused != nullptr ? focused : dialog, Qt::Key_Escape);
 }
 
+// While it lives, waits for the next save dialog, puts name into its name
+// field whole and presses Enter.
+class NameGiver {
+ public:
+  explicit NameGiver(QString name) : name_(std::move(name)) {
+    poll_.setInterval(10);
+    QObject::connect(&poll_, &QTimer::timeout, [this] { Answer(); });
+    poll_.start();
+  }
+
+  bool answered = false;
+
+ private:
+  void Answer() {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr || !dialog->isVisible()) return;
+    auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (field == nullptr) return;
+    poll_.stop();
+    answered = true;
+    field->setText(name_);
+    QTest::keyClick(field, Qt::Key_Return);
+  }
+
+  QString name_;
+  QTimer poll_;
+};
+
 // "Се зачувува: <written> од <total> MB", read back.
 struct Sizes {
   bool read = false;
@@ -187,6 +217,13 @@ class SaveProgressTest : public QObject {
     return QFile::encodeName(In(QStringLiteral("numbers.txt"))).toStdString();
   }
 
+  // Presses «Сними» and saves under name.
+  void SaveThroughTheCommand(const QString& name) {
+    NameGiver give(name);
+    QTest::mouseClick(form->Button2, Qt::LeftButton);
+    QVERIFY(give.answered);
+  }
+
   void WriteOldFile() {
     QFile file(In(QStringLiteral("numbers.txt")));
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -221,7 +258,7 @@ class SaveProgressTest : public QObject {
       before = sizes.written;
       // The bar and its percentage say what the sizes say.
       const double share = double(sizes.written) / double(sizes.total);
-      QVERIFY2(std::abs(now.value - share * now.maximum) <= 1.0 + now.maximum / 1000.0,
+      QVERIFY2(std::abs(now.value - share * now.maximum) <= 1.5,
                qPrintable(QStringLiteral("%1 of %2").arg(now.value).arg(now.maximum)));
       QVERIFY2(now.barText.endsWith(u'%'), qPrintable(now.barText));
       bool isNumber = false;
@@ -351,6 +388,44 @@ class SaveProgressTest : public QObject {
     }
     QVERIFY(watcher.seen.size() >= 2);
     CheckOldFileKept();
+  }
+
+  void aShortSaveThroughTheCommandShowsNothing() {
+    form->Edit1->setText(QStringLiteral("1"));
+    form->Edit2->setText(QStringLiteral("1000"));
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    const std::string listed = form->re1->Text().ToString();
+    QVERIFY(!listed.empty());
+    ShownDialogs shown;
+    gui_test::BoxWatcher box;
+    SaveThroughTheCommand(In(QStringLiteral("numbers")));
+    QCOMPARE(Contents(In(QStringLiteral("numbers.txt"))).toStdString(), listed);
+    QCOMPARE(shown.count, 0);
+    QVERIFY(!box.seen.shown);
+  }
+
+  void cancellingALongSaveThroughTheCommandKeepsTheOldFile_data() {
+    aLongSaveShowsTheDialogAndItsCancelStopsIt_data();
+  }
+  void cancellingALongSaveThroughTheCommandKeepsTheOldFile() {
+    QFETCH(Stop, stop);
+    WriteOldFile();
+    const listing::AreaText text = FullRange();
+    form->re1->SetText(listing::AreaText(text));
+    QCOMPARE(form->re1->Text().ByteSize(), text.ByteSize());
+    gui_test::BoxWatcher box;
+    QElapsedTimer clock;
+    clock.start();
+    ProgressWatcher watcher(clock, stop);
+    SaveThroughTheCommand(In(QStringLiteral("numbers")));
+    CheckSeen(watcher.seen, form.get(), text.ByteSize());
+    if (QTest::currentTestFailed()) return;
+    CheckOldFileKept();
+    QVERIFY(!box.seen.shown);
+    QCOMPARE(form->SaveDialog1->FileName(), In(QStringLiteral("numbers")));
+    QCOMPARE(form->re1->Text().ByteSize(), text.ByteSize());
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    QVERIFY(form->findChildren<QProgressDialog*>().isEmpty());
   }
 };
 
