@@ -16,9 +16,11 @@ constexpr std::uint64_t kMegabyte = 1000000;
 
 std::uint64_t Megabytes(std::uint64_t bytes) { return bytes / kMegabyte; }
 
-QString LabelText(std::uint64_t written, std::uint64_t total) {
-  return QStringLiteral("Се зачувува: %1 од %2 MB")
-      .arg(QString::number(Megabytes(written)), QString::number(Megabytes(total)));
+QString LabelText(std::uint64_t written, std::uint64_t total, bool cancelled) {
+  QString text = QStringLiteral("Се зачувува: %1 од %2 MB")
+                     .arg(QString::number(Megabytes(written)), QString::number(Megabytes(total)));
+  if (cancelled) text += QStringLiteral("\nОва зачувување не може да се прекине.");
+  return text;
 }
 
 int Steps(std::uint64_t written, std::uint64_t total) {
@@ -41,20 +43,30 @@ listing::SaveProgress TSaveProgress::Callback() {
 }
 
 bool TSaveProgress::Report(std::uint64_t written, std::uint64_t total) {
-  if (stopped_) return false;
+  // The program is closing: there is no one to show the rest to.
+  if (windowGone_) return false;
   if (dialog_ == nullptr) {
     // Everything is written by the last report: a dialog then would only flash.
     if (written >= total || clock_.elapsed() < delay_.count()) return true;
     Open();
+  } else if (cancelled_ && !dialog_->isVisible()) {
+    // Cancelled, and yet the save goes on: one in place cannot stop. The
+    // dialog comes back with nothing to press, so that the window neither
+    // takes input nor seems to hang.
+    dialog_->setCancelButton(nullptr);
+    dialog_->show();
   }
-  dialog_->setLabelText(LabelText(written, total));
+  dialog_->setLabelText(LabelText(written, total, cancelled_));
   dialog_->setValue(Steps(written, total));
   // The only chance the dialog gets to paint and to see a click.
   QCoreApplication::processEvents();
-  stopped_ = dialog_ == nullptr || dialog_->wasCanceled() || window_ == nullptr ||
-             !window_->isVisible();
-  if (stopped_) delete dialog_.data();
-  return !stopped_;
+  if (dialog_ == nullptr || window_ == nullptr || !window_->isVisible()) {
+    windowGone_ = true;
+    delete dialog_.data();
+    return false;
+  }
+  cancelled_ = cancelled_ || dialog_->wasCanceled();
+  return !cancelled_;
 }
 
 void TSaveProgress::Open() {

@@ -37,9 +37,10 @@ class TSaveProgress {
   listing::SaveProgress Callback();
 
   // One report of the save. False once the user has cancelled, or the window
-  // has closed under the dialog (the end of the session closes it); from
-  // then on the dialog is gone and events wait until the save is over, as a
-  // save that cannot be stopped goes on to its end.
+  // has closed under the dialog (the end of the session closes it). A save
+  // that cannot stop goes on reporting: after a cancel the dialog stays,
+  // without its button, saying so; once the window has closed, nothing shows
+  // and events wait until the save is over.
   bool Report(std::uint64_t written, std::uint64_t total);
 
  private:
@@ -49,7 +50,8 @@ class TSaveProgress {
   std::chrono::milliseconds delay_;
   QElapsedTimer clock_;
   QPointer<QProgressDialog> dialog_;  // null until the delay has passed
-  bool stopped_ = false;
+  bool cancelled_ = false;
+  bool windowGone_ = false;
 };
 
 }  // namespace components

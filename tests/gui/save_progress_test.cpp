@@ -1,6 +1,9 @@
 // The progress dialog of a long save: when it comes, what it shows, and how
 // its Cancel stops the save, with real files, real widgets and real events.
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -16,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -23,6 +27,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -89,7 +94,8 @@ struct SeenProgress {
 
 // While it lives, watches the progress dialog from the event loop (which,
 // inside a save, runs only once the dialog is up) and writes down each new
-// thing it shows. Once it has shown two and has the keyboard, calls stop.
+// thing it shows. Once it has shown two and has the keyboard, calls stop;
+// what a dialog shows after that goes to afterStop.
 class ProgressWatcher {
  public:
   ProgressWatcher(const QElapsedTimer& clock, std::function<void(QProgressDialog*)> stop)
@@ -100,6 +106,7 @@ class ProgressWatcher {
   }
 
   std::vector<SeenProgress> seen;
+  std::vector<SeenProgress> afterStop;
 
  private:
   void Look() {
@@ -117,14 +124,16 @@ class ProgressWatcher {
     now.over = dialog->parentWidget() != nullptr ? dialog->parentWidget()->window() : nullptr;
     now.title = dialog->windowTitle();
     now.cancelText = cancel != nullptr ? cancel->text() : QString();
-    if (seen.empty() || seen.back().label != now.label) seen.push_back(now);
-    if (seen.size() < 2 || QApplication::activeWindow() != dialog) return;
-    poll_.stop();
+    std::vector<SeenProgress>& into = stopped_ ? afterStop : seen;
+    if (into.empty() || into.back().label != now.label) into.push_back(now);
+    if (stopped_ || seen.size() < 2 || QApplication::activeWindow() != dialog) return;
+    stopped_ = true;
     stop_(dialog);
   }
 
   const QElapsedTimer& clock_;
   std::function<void(QProgressDialog*)> stop_;
+  bool stopped_ = false;
   QTimer poll_;
 };
 
@@ -174,6 +183,48 @@ class NameGiver {
 
   QString name_;
   QTimer poll_;
+};
+
+// A named pipe and a thread that reads it to the end and counts the bytes.
+class PipeReader {
+ public:
+  explicit PipeReader(const QString& path) : name_(QFile::encodeName(path).toStdString()) {
+    if (::mkfifo(name_.c_str(), 0666) != 0) return;
+    reader_ = ::open(name_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    // Held until the save is over, so that the reader meets the end only then.
+    holder_ = ::open(name_.c_str(), O_WRONLY | O_CLOEXEC);
+    if (reader_ < 0 || holder_ < 0 || ::fcntl(reader_, F_SETFL, 0) != 0) return;
+    reading_ = std::thread([this] {
+      char buffer[1 << 16];
+      for (ssize_t got; (got = ::read(reader_, buffer, sizeof buffer)) != 0;) {
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) break;
+        received_ += static_cast<std::uint64_t>(got);
+      }
+    });
+  }
+  ~PipeReader() { Finish(); }
+
+  bool Ready() const { return reading_.joinable(); }
+  const std::string& Name() const { return name_; }
+  // Bytes read, once the writers are done.
+  std::uint64_t Received() {
+    Finish();
+    return received_;
+  }
+
+ private:
+  void Finish() {
+    if (holder_ >= 0) ::close(std::exchange(holder_, -1));
+    if (reading_.joinable()) reading_.join();
+    if (reader_ >= 0) ::close(std::exchange(reader_, -1));
+  }
+
+  std::string name_;
+  int reader_ = -1;
+  int holder_ = -1;
+  std::uint64_t received_ = 0;
+  std::thread reading_;
 };
 
 // "Се зачувува: <written> од <total> MB", read back.
@@ -365,6 +416,7 @@ class SaveProgressTest : public QObject {
     }
     CheckSeen(watcher.seen, form.get(), text.ByteSize());
     if (QTest::currentTestFailed()) return;
+    QCOMPARE(watcher.afterStop.size(), std::size_t{0});
     CheckOldFileKept();
     QVERIFY(form->re1->Text().Empty());
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
@@ -388,6 +440,52 @@ class SaveProgressTest : public QObject {
     }
     QVERIFY(watcher.seen.size() >= 2);
     CheckOldFileKept();
+  }
+
+  void aSaveThatCannotStopKeepsItsDialogWithoutCancel() {
+    // A pipe is written in place, which no cancel stops.
+    PipeReader pipe(In(QStringLiteral("pipe.txt")));
+    QVERIFY(pipe.Ready());
+    listing::AreaText text;
+    text.AppendListing({1, 30000000});
+    QElapsedTimer clock;
+    clock.start();
+    ProgressWatcher watcher(clock, ClickCancel);
+    {
+      TSaveProgress progress(form.get(), std::chrono::milliseconds(0));
+      listing::SaveListingFile(pipe.Name(), text, progress.Callback());
+    }
+    QCOMPARE(pipe.Received(), text.ByteSize());
+    QVERIFY(watcher.seen.size() >= 2);
+    QVERIFY(!watcher.afterStop.empty());
+    for (const SeenProgress& now : watcher.afterStop) {
+      QCOMPARE(now.cancelText, QString());
+      QCOMPARE(now.modality, Qt::WindowModal);
+      const QStringList lines = now.label.split(u'\n');
+      QCOMPARE(lines.size(), 2);
+      QVERIFY2(ReadSizes(lines[0]).read, qPrintable(now.label));
+      QCOMPARE(lines[1], QStringLiteral("Ова зачувување не може да се прекине."));
+    }
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+  }
+
+  void aSaveThatCannotStopShowsNothingOnceTheWindowHasClosed() {
+    PipeReader pipe(In(QStringLiteral("pipe.txt")));
+    QVERIFY(pipe.Ready());
+    listing::AreaText text;
+    text.AppendListing({1, 30000000});
+    QElapsedTimer clock;
+    clock.start();
+    ProgressWatcher watcher(clock, [&](QProgressDialog*) { form->Close(); });
+    ShownDialogs shown;
+    {
+      TSaveProgress progress(form.get(), std::chrono::milliseconds(0));
+      listing::SaveListingFile(pipe.Name(), text, progress.Callback());
+    }
+    QCOMPARE(pipe.Received(), text.ByteSize());
+    QVERIFY(watcher.seen.size() >= 2);
+    QCOMPARE(shown.count, 1);
+    QCOMPARE(watcher.afterStop.size(), std::size_t{0});
   }
 
   void aShortSaveThroughTheCommandShowsNothing() {
@@ -420,6 +518,7 @@ class SaveProgressTest : public QObject {
     SaveThroughTheCommand(In(QStringLiteral("numbers")));
     CheckSeen(watcher.seen, form.get(), text.ByteSize());
     if (QTest::currentTestFailed()) return;
+    QCOMPARE(watcher.afterStop.size(), std::size_t{0});
     CheckOldFileKept();
     QVERIFY(!box.seen.shown);
     QCOMPARE(form->SaveDialog1->FileName(), In(QStringLiteral("numbers")));
