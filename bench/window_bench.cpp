@@ -1,5 +1,5 @@
 // The real window, offscreen: pressing "Почни" until the output area has
-// painted its first screen, less the time the listing itself takes, and the
+// painted its first screen after the listing, and the
 // keys and commands a user gives with the full 32-bit range on screen, each
 // until painted. Ends with the full range's peak memory growth and the CPU
 // an idle window uses while its caret blinks.
@@ -35,31 +35,41 @@ void Paint() {
   form->re1->viewport()->repaint();
 }
 
+// Reports the time from the end of the click handler (the listing, into the
+// window's own area) to the first paint, and beside it the listing into the
+// window's area and into an area that only holds its text.
 void BM_StartCommand(benchmark::State& state) {
   const std::string lower = std::to_string(state.range(0));
   const std::string upper = std::to_string(state.range(1));
   form->Edit1->setText(QString::fromStdString(lower));
   form->Edit2->setText(QString::fromStdString(upper));
-  double beyondListing = 0;
+  double bare = 0;
+  double inWindow = 0;
+  double toPaint = 0;
   for (auto _ : state) {
     form->re1->Clear();
     Paint();
-    // The listing alone, into an area that only holds the text.
-    const auto bare = Clock::now();
+    const auto bareStart = Clock::now();
     {
       listing::MemoryArea area;
       listing::ListRange(lower, upper, area);
     }
-    const double listing = Seconds(Clock::now() - bare);
+    bare += Seconds(Clock::now() - bareStart);
     const auto start = Clock::now();
     form->Button1->click();
+    const auto listed = Clock::now();
     Paint();
-    const double total = Seconds(Clock::now() - start);
-    beyondListing += std::max(0.0, total - listing);
-    state.SetIterationTime(total);
+    const auto shown = Clock::now();
+    inWindow += Seconds(listed - start);
+    toPaint += Seconds(shown - listed);
+    state.SetIterationTime(Seconds(shown - listed));
   }
-  state.counters["beyond_listing_ms"] =
-      benchmark::Counter(beyondListing * 1e3 / static_cast<double>(state.iterations()));
+  const auto perIteration = [&state](double seconds) {
+    return benchmark::Counter(seconds * 1e3 / static_cast<double>(state.iterations()));
+  };
+  state.counters["first_paint_ms"] = perIteration(toPaint);
+  state.counters["listing_in_window_ms"] = perIteration(inWindow);
+  state.counters["listing_bare_ms"] = perIteration(bare);
 }
 
 bool fullRangeShown = false;

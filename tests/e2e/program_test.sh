@@ -164,24 +164,6 @@ file_size_is() { [[ -f "$1" && $(stat -c %s "$1") -eq $2 ]]; }
 check "the listing 1..10^7 saves as its 88,888,897 bytes" file_size_is "$work/wide.txt" 88888897
 check "and ends with the last number" test "$(tail -c 10 "$work/wide.txt")" == "10000000  "
 
-# --- The full 32-bit range, and its last line on screen --------------------------
-if [[ -n "${TARVELO_E2E_FULL_RANGE:-}" ]]; then
-  click_from; key ctrl+a; type_text -2147483648
-  click_to; key ctrl+a; type_text 2147483647
-  printf '' | xclip -selection clipboard
-  press_start
-  # The window takes these once the listing is done: the last line, copied.
-  click 300 100
-  key ctrl+End shift+Home ctrl+c
-  last_line=""
-  for ((i = 0; i < 600; i++)); do
-    last_line=$(xclip -o -selection clipboard 2>/dev/null || true)
-    [[ -n "$last_line" ]] && break
-    sleep 0.5
-  done
-  check "Ctrl+End shows the last line, ending in the last number" \
-    test "${last_line: -12}" == "2147483647  "
-fi
 
 # --- Alt+F4 ends it with exit code 0 -------------------------------------------
 xdotool windowactivate --sync "$WINDOW" 2>/dev/null || true
@@ -224,6 +206,44 @@ if [[ $(id -u) -eq 0 ]]; then
   key alt+F4
   wait_for_exit "$PROGRAM_PID"
   check "and the program still ends with exit code 0" test "$EXIT_CODE" -eq 0
+fi
+
+# --- The full 32-bit range: its last line on screen, and a save stopped --------
+if [[ -n "${TARVELO_E2E_FULL_RANGE:-}" ]]; then
+  # 51 GB would fill the disk if stopping failed: the program may write 2 GiB.
+  ulimit -S -f 4194304
+  start_program
+  ulimit -S -f unlimited 2>/dev/null || true
+  click_from; type_text -2147483648
+  click_to; type_text 2147483647
+  printf '' | xclip -selection clipboard
+  press_start
+  # The window takes these once the listing is done: the last line, copied.
+  click 300 100
+  key ctrl+End shift+Home ctrl+c
+  last_line=""
+  for ((i = 0; i < 600; i++)); do
+    last_line=$(xclip -o -selection clipboard 2>/dev/null || true)
+    [[ -n "$last_line" ]] && break
+    sleep 0.5
+  done
+  check "Ctrl+End shows the last line, ending in the last number" \
+    test "${last_line: -12}" == "2147483647  "
+
+  printf 'OLD\n' >"$work/big.txt"
+  before=$(ls -A "$work")
+  save_as big
+  check "a long save shows its progress" windows_titled Тарвело 2
+  progress=$(visible_windows '^Тарвело$' | grep -vx "$WINDOW" | head -n 1)
+  xdotool windowactivate --sync "$progress" 2>/dev/null || true
+  key Escape
+  check "Esc stops it and the progress goes" windows_titled Тарвело 1
+  check "the old file is as it was" test "$(cat "$work/big.txt")" == "OLD"
+  check "and nothing is left beside it" test "$(ls -A "$work")" == "$before"
+  xdotool windowactivate --sync "$WINDOW" 2>/dev/null || true
+  key alt+F4
+  wait_for_exit "$PROGRAM_PID"
+  check "the program then ends with exit code 0" test "$EXIT_CODE" -eq 0
 fi
 
 # --- Without a display: one line, exit code 1, no core dump ---------------------
