@@ -126,7 +126,12 @@ void BM_ResizeByOnePixel(benchmark::State& state) {
   });
 }
 
-BENCHMARK(BM_StartCommand)->Args({1, 1000})->Args({1, 140000})->Args({1, 100000000})
+// The iteration time is the paint's alone, so wide listings get a count of
+// their own: the benchmark would otherwise repeat a minute of listing until
+// the paints add up.
+BENCHMARK(BM_StartCommand)->Args({1, 1000})->Args({1, 140000})
+    ->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartCommand)->Args({1, 100000000})->Iterations(2)
     ->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartCommand)->Args({INT32_MIN, INT32_MAX})->Iterations(1)
     ->UseManualTime()->Unit(benchmark::kMillisecond);
