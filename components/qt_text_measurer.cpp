@@ -26,17 +26,24 @@ QtTextMeasurer::QtTextMeasurer(const QFont& font) : font_(font) {
              NaturalWidth(QStringLiteral("1  -1")) == 2 * digit_ + 2 * space_ + minus_;
 }
 
-text_model::Fixed QtTextMeasurer::NaturalWidth(const QString& text) const {
-  QTextLayout layout(text, font_);
+void LayOutOneLine(QTextLayout& layout, const QString& text, const QFont& font) {
+  layout.setText(text);
+  layout.setFont(font);
   QTextOption option;
   option.setWrapMode(QTextOption::NoWrap);
   layout.setTextOption(option);
   layout.beginLayout();
   QTextLine line = layout.createLine();
   line.setLineWidth(1e9);
+  line.setPosition(QPointF(0, 0));
   layout.endLayout();
+}
+
+text_model::Fixed QtTextMeasurer::NaturalWidth(const QString& text) const {
+  QTextLayout layout;
+  LayOutOneLine(layout, text, font_);
   // QTextLayout measures in 1/64 px: the product is whole.
-  return static_cast<text_model::Fixed>(std::lround(line.naturalTextWidth() * 64));
+  return static_cast<text_model::Fixed>(std::lround(layout.lineAt(0).naturalTextWidth() * 64));
 }
 
 text_model::Fixed QtTextMeasurer::Advance(const QString& text) const {

@@ -4,7 +4,12 @@
 
 #include "components/text_model/line_layout.h"
 
+class QTextLayout;
+
 namespace components {
+
+// Lays text out as one line that never wraps, as the area shows a line.
+void LayOutOneLine(QTextLayout& layout, const QString& text, const QFont& font);
 
 // Widths of text in a font as Qt's own text layout measures them, so that
 // the output area breaks its lines where QTextLayout would.

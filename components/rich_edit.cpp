@@ -18,6 +18,7 @@
 
 #include "components/handler_dispatch.h"
 #include "components/rich_edit_accessible.h"
+#include "components/text_offsets.h"
 #include "listing/errors.h"
 
 namespace components {
@@ -26,23 +27,6 @@ namespace {
 // A scroll bar counts in int: past this many lines it stands for a share of
 // the text rather than a line.
 constexpr std::uint64_t kScrollBarSteps = 1 << 30;
-
-// The QString index of the code point index within text.
-int Utf16Index(const QString& text, std::uint64_t codePoints) {
-  int index = 0;
-  for (; codePoints > 0 && index < text.size(); --codePoints) {
-    index += text[index].isHighSurrogate() && index + 1 < text.size() ? 2 : 1;
-  }
-  return index;
-}
-
-std::uint64_t CodePointIndex(const QString& text, int index) {
-  std::uint64_t codePoints = 0;
-  for (int i = 0; i < index && i < text.size(); ++i) {
-    if (!text[i].isLowSurrogate() || i == 0 || !text[i - 1].isHighSurrogate()) ++codePoints;
-  }
-  return codePoints;
-}
 
 std::uint64_t CodePointCount(const QString& text) { return CodePointIndex(text, int(text.size())); }
 
@@ -219,16 +203,7 @@ QString TRichEdit::LineText(std::uint64_t line) const {
 }
 
 void TRichEdit::LayOutLine(QTextLayout& layout, const QString& text) const {
-  layout.setText(text);
-  layout.setFont(font());
-  QTextOption option;
-  option.setWrapMode(QTextOption::NoWrap);
-  layout.setTextOption(option);
-  layout.beginLayout();
-  QTextLine line = layout.createLine();
-  line.setLineWidth(1e9);
-  line.setPosition(QPointF(0, 0));
-  layout.endLayout();
+  LayOutOneLine(layout, text, font());
 }
 
 bool TRichEdit::ShowsSelection() const { return hasFocus() || !hideSelection_; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "components/rich_edit.h"
+#include "components/text_offsets.h"
 
 namespace components {
 namespace {
@@ -12,24 +13,6 @@ QAccessibleInterface* MakeInterface(const QString& className, QObject* object) {
     return new TRichEditAccessible(static_cast<TRichEdit*>(object));
   }
   return nullptr;
-}
-
-// Code points in text[0, index).
-std::uint64_t CodePoints(const QString& text, int index) {
-  std::uint64_t count = 0;
-  for (int i = 0; i < index && i < text.size(); ++i) {
-    if (!(text[i].isLowSurrogate() && i > 0 && text[i - 1].isHighSurrogate())) ++count;
-  }
-  return count;
-}
-
-// The UTF-16 index of the code point index in text.
-int Utf16(const QString& text, std::uint64_t codePoints) {
-  int index = 0;
-  for (; codePoints > 0 && index < text.size(); --codePoints) {
-    index += text[index].isHighSurrogate() && index + 1 < text.size() ? 2 : 1;
-  }
-  return index;
 }
 
 }  // namespace
@@ -97,13 +80,13 @@ const TRichEditAccessible::Window& TRichEditAccessible::Current() const {
 
 std::uint64_t TRichEditAccessible::ToArea(int offset) const {
   const Window& window = Current();
-  return window.base + CodePoints(window.text, std::clamp(offset, 0, int(window.text.size())));
+  return window.base + CodePointIndex(window.text, std::clamp(offset, 0, int(window.text.size())));
 }
 
 int TRichEditAccessible::FromArea(std::uint64_t offset) const {
   const Window& window = Current();
   if (offset <= window.base) return 0;
-  return Utf16(window.text, offset - window.base);
+  return Utf16Index(window.text, offset - window.base);
 }
 
 void TRichEditAccessible::selection(int index, int* start, int* end) const {

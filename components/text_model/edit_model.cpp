@@ -4,19 +4,16 @@
 #include <limits>
 #include <utility>
 
+#include "listing/utf8.h"
+
 namespace text_model {
 namespace {
 
+using listing::CountCharacters;
+using listing::StartsCharacter;
+
 // Steps kept for undo; the oldest go first.
 constexpr std::size_t kMaxSteps = 10000;
-
-constexpr bool StartsCharacter(char c) noexcept {
-  return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-}
-
-std::uint64_t CountCharacters(std::string_view bytes) noexcept {
-  return static_cast<std::uint64_t>(std::count_if(bytes.begin(), bytes.end(), StartsCharacter));
-}
 
 // Whether each character of bytes belongs to a word: anything but spaces,
 // tabs and line breaks.

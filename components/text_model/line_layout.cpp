@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <string>
 
+#include "listing/utf8.h"
+
 namespace text_model {
 namespace {
 
-// Every byte but a UTF-8 continuation byte starts a character.
-constexpr bool StartsCharacter(char c) noexcept {
-  return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-}
+using listing::StartsCharacter;
 
 // The code point of the UTF-8 character bytes.
 char32_t Decode(std::string_view bytes) noexcept {

@@ -4,17 +4,10 @@
 #include <cstring>
 #include <utility>
 
+#include "listing/utf8.h"
+
 namespace listing {
 namespace {
-
-// Every byte but a UTF-8 continuation byte starts a character.
-constexpr bool StartsCharacter(char c) noexcept {
-  return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-}
-
-std::uint64_t CountCharacters(std::string_view bytes) noexcept {
-  return static_cast<std::uint64_t>(std::count_if(bytes.begin(), bytes.end(), StartsCharacter));
-}
 
 // The byte at which character index of bytes starts (bytes.size() for the
 // index one past the last character).

@@ -10,3 +10,4 @@
 #include "listing/number_run.h"
 #include "listing/output_area.h"
 #include "listing/parse_bound.h"
+#include "listing/utf8.h"
