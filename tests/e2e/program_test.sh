@@ -2,9 +2,11 @@
 # The real program in a real X server, driven from outside as a person would:
 # mouse clicks and key presses through xdotool, results read from the screen
 # (window titles and places) and from the files it saves.
-#   program_test.sh PROGRAM
+#   program_test.sh PROGRAM              every part but the full range
+#   program_test.sh PROGRAM full-range   the full 32-bit range, listed and saved
 set -euo pipefail
 program=$(realpath "$1")
+part=${2:-main}
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../support/x-session.sh"
 
@@ -133,6 +135,7 @@ window_outer_size() {
 
 file_holds() { [[ -f "$1" && "$(cat "$1")" == "$2" && $(stat -c %s "$1") -eq ${#2} ]]; }
 
+if [[ "$part" == main ]]; then
 # --- A listing, saved -------------------------------------------------------
 start_program
 check "the window appears at its place" window_frame_at 192,107
@@ -208,8 +211,10 @@ if [[ $(id -u) -eq 0 ]]; then
   check "and the program still ends with exit code 0" test "$EXIT_CODE" -eq 0
 fi
 
+fi
+
 # --- The full 32-bit range: its last line on screen, and a save stopped --------
-if [[ -n "${TARVELO_E2E_FULL_RANGE:-}" ]]; then
+if [[ "$part" == full-range ]]; then
   # 51 GB would fill the disk if stopping failed: the program may write 2 GiB.
   ulimit -S -f 4194304
   start_program
@@ -246,6 +251,8 @@ if [[ -n "${TARVELO_E2E_FULL_RANGE:-}" ]]; then
   check "the program then ends with exit code 0" test "$EXIT_CODE" -eq 0
 fi
 
+
+if [[ "$part" == main ]]; then
 # --- Without a display: one line, exit code 1, no core dump ---------------------
 set +e
 DISPLAY= WAYLAND_DISPLAY= "$program" 2>"$work/no-display.txt"
@@ -253,6 +260,8 @@ code=$?
 set -e
 check "without a display the program exits with code 1" test "$code" -eq 1
 check "and says why on standard error" grep -q "Application Error: EPlatformError" "$work/no-display.txt"
+
+fi
 
 echo "$passes passed, $failures failed"
 [[ $failures -eq 0 ]]
