@@ -394,9 +394,13 @@ void TRichEdit::InsertAsMuchAsFits(QString text) {
 }
 
 bool TRichEdit::Replace(std::uint64_t from, std::uint64_t count, const QString& text) {
+  const std::uint64_t anchor = model_.Anchor();
+  const std::uint64_t caret = model_.Caret();
   model_.Select(from, from + count);
   const QByteArray bytes = text.toUtf8();
   if (!model_.Insert(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))) {
+    model_.Select(anchor, caret);  // refused: nothing changes
+    QApplication::beep();
     return false;
   }
   desiredX_ = -1;
