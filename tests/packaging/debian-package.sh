@@ -69,6 +69,9 @@ field() { dpkg-deb --field "$deb" "$1"; }
 [[ "$(field Section)" == utils ]] || fail "Section is '$(field Section)'"
 [[ -n "$(field Maintainer)" ]] || fail "no Maintainer"
 [[ -n "$(field Description)" ]] || fail "no Description"
+homepage=$(sed -n 's|.*<url type="homepage">\([^<]*\)</url>.*|\1|p' "$metainfo")
+[[ -n "$homepage" && "$(field Homepage)" == "$homepage" ]] \
+  || fail "Homepage is '$(field Homepage)', not the metainfo's homepage '$homepage'"
 depends=$(field Depends)
 declared=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ .*//; s/:.*//')
 declares() { grep -qx -- "$1" <<<"$declared"; }
