@@ -1,5 +1,6 @@
 #include "components/application.h"
 
+#include <QFileInfo>
 #include <QMetaObject>
 #include <QtGlobal>
 #include <cerrno>
@@ -54,6 +55,24 @@ bool HaveDisplay() {
   return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 #else
   return true;
+#endif
+}
+
+// Newer Qt (6.8 on Debian 13, not 6.4 on Debian 12) asks the desktop portal
+// over the session bus at start-up which version of its screenshot service it
+// has (for picking colours); with no bus that question is never answered and
+// never freed, which LeakSanitizer reports. Without a session bus there is no
+// portal to ask, so Qt is told not to. A bus is there when its address is
+// given or at its usual place.
+void SkipDesktopPortalWithoutSessionBus() {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+  if (qEnvironmentVariableIsSet("QT_NO_XDG_DESKTOP_PORTAL") ||
+      !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
+    return;
+  }
+  const QString runtimeDir = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  if (!runtimeDir.isEmpty() && QFileInfo::exists(runtimeDir + QStringLiteral("/bus"))) return;
+  qputenv("QT_NO_XDG_DESKTOP_PORTAL", "1");
 #endif
 }
 
@@ -146,6 +165,7 @@ TApplication::TApplication(const char* programName) {
     throw EPlatformError("No display to show the window on: DISPLAY is not set");
   }
   argv_[0] = const_cast<char*>(programName);
+  SkipDesktopPortalWithoutSessionBus();
   previousHandler = qInstallMessageHandler(StartUpMessageHandler);
   qt_ = std::make_unique<QApplication>(argc_, argv_);
   qInstallMessageHandler(previousHandler);

@@ -3,7 +3,7 @@
 #
 # Builds the Debian package from the build tree, unpacks it, checks that its
 # files are where a freedesktop.org desktop looks for them and that its control
-# file declares the Qt libraries, then starts the unpacked program in a real X
+# file declares the packages of the libraries the program links, then starts the unpacked program in a real X
 # server, closes its window the way a person would and expects exit code 0.
 set -euo pipefail
 cpack=$1 build=$2 id=$3 icon=$4 icon_cardinals=$5 x_session=$6
@@ -69,22 +69,76 @@ field() { dpkg-deb --field "$deb" "$1"; }
 [[ "$(field Section)" == utils ]] || fail "Section is '$(field Section)'"
 [[ -n "$(field Maintainer)" ]] || fail "no Maintainer"
 [[ -n "$(field Description)" ]] || fail "no Description"
+homepage=$(sed -n 's|.*<url type="homepage">\([^<]*\)</url>.*|\1|p' "$metainfo")
+[[ -n "$homepage" && "$(field Homepage)" == "$homepage" ]] \
+  || fail "Homepage is '$(field Homepage)', not the metainfo's homepage '$homepage'"
+
+# Depends, as dpkg-shlibdeps and the package's own line made it: each entry
+# the package name, its version relation and its alternatives, one a line.
 depends=$(field Depends)
-declared=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ .*//; s/:.*//')
-declares() { grep -qx -- "$1" <<<"$declared"; }
-# Every Qt library the program links, by the Debian package that ships it.
-qt_packages=()
+entries=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ *$//')
+# The entry that names PACKAGE, alone or as one of its alternatives.
+entry_for() {
+  local line alternative
+  while read -r line; do
+    while read -r alternative; do
+      [[ "$(sed 's/[ (].*//; s/:.*//' <<<"$alternative")" == "$1" ]] && { echo "$alternative"; return 0; }
+    done < <(tr '|' '\n' <<<"$line" | sed 's/^ *//; s/ *$//')
+  done <<<"$entries"
+  return 1
+}
+# The entry holds for the version of the package installed here, the one the
+# program was built and is run against below.
+entry_holds() {
+  local relation installed
+  relation=$(sed -n 's/.*(\(.*\)).*/\1/p' <<<"$2")
+  [[ -z "$relation" ]] && return 0
+  installed=$(dpkg-query -W -f='${Version}' "$1")
+  # shellcheck disable=SC2086  # the relation is an operator and a version
+  dpkg --compare-versions "$installed" $relation
+}
+# The package installed here that ships the file FILE (a name or a pattern),
+# without its architecture; fails when none or more than one does.
+owner_of() {
+  local owners
+  # Lines read "package:arch[, package:arch...]: path".
+  owners=$(dpkg-query --search "$1" 2>/dev/null | grep -v '^diversion ' | sed 's/: .*//' | tr ',' '\n' | sed 's/^ *//; s/:.*//' \
+    | LC_ALL=C sort -u)
+  [[ -n "$owners" && "$owners" != *$'\n'* ]] && echo "$owners"
+}
+
+# Every library the program links is declared, by the package that ships it
+# here, whatever this release calls that package.
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+needed=$(readelf --dynamic "$root/usr/bin/tarvelo" | sed -n 's/.*(NEEDED).*\[\(.*\)\].*/\1/p')
+for soname in libQt6Core.so.6 libQt6Gui.so.6 libQt6Widgets.so.6; do
+  grep -qxF -- "$soname" <<<"$needed" || fail "the program does not link $soname"
+done
+accounted=()
 while read -r soname; do
-  owner=$(dpkg-query --search "*/$soname" | head -n 1 | cut -d: -f1)
-  [[ -n "$owner" ]] || { fail "no Debian package ships $soname"; continue; }
-  qt_packages+=("$owner")
-done < <(readelf --dynamic "$root/usr/bin/tarvelo" | sed -n 's/.*(NEEDED).*\[\(libQt6[^]]*\)\].*/\1/p')
-for package in libqt6core6 libqt6gui6 libqt6widgets6; do
-  [[ " ${qt_packages[*]} " == *" $package "* ]] || fail "the program does not link $package's library"
-done
-for package in "${qt_packages[@]}" qt6-qpa-plugins; do
-  declares "$package" || fail "Depends does not declare $package: $depends"
-done
+  if ! owner=$(owner_of "*/$multiarch/$soname"); then
+    fail "not one installed package ships $soname: $(dpkg-query --search "*/$multiarch/$soname" 2>&1 | tr '\n' ' ')"
+    continue
+  fi
+  accounted+=("$owner")
+  if ! entry=$(entry_for "$owner"); then
+    fail "the program links $soname from $owner, which Depends does not declare: $depends"
+  elif ! entry_holds "$owner" "$entry"; then
+    fail "Depends declares '$entry', which the installed $owner $(dpkg-query -W -f='${Version}' "$owner") does not satisfy"
+  fi
+done <<<"$needed"
+# Qt loads its X11 platform plugin at run time, so no linked library names it.
+if ! xcb_plugin=$(owner_of "*/qt6/plugins/platforms/libqxcb.so"); then
+  fail "not one installed package ships Qt's X11 platform plugin"
+else
+  accounted+=("$xcb_plugin")
+  entry_for "$xcb_plugin" >/dev/null || fail "Depends does not declare $xcb_plugin, Qt's X11 platform plugin: $depends"
+fi
+# And nothing else: every entry is one of those packages.
+while read -r line; do
+  name=$(sed 's/[ (|].*//; s/:.*//' <<<"$line")
+  [[ " ${accounted[*]} " == *" $name "* ]] || fail "Depends declares '$line', which ships nothing the program loads"
+done <<<"$entries"
 
 # --- The unpacked program on a real X server ----------------------------------------
 # shellcheck source=tests/support/x-session.sh
