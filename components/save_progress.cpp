@@ -29,6 +29,23 @@ int Steps(std::uint64_t written, std::uint64_t total) {
   return static_cast<int>(written * kSteps / total);
 }
 
+// Qt's progress dialog, shown through its forceShow(), which also marks it as
+// shown so that setValue() does not show it again: Qt 6.8, unlike 6.4, shows
+// a dialog that is already on screen once more, with a second show event
+// (and the focus and accessibility work of a new dialog).
+class ProgressDialog : public QProgressDialog {
+ public:
+  using QProgressDialog::QProgressDialog;
+  // forceShow() shows nothing while the dialog's own cancel stands: reset()
+  // clears it (the save keeps its own).
+  void ShowNow() {
+    if (wasCanceled()) reset();
+    forceShow();
+  }
+};
+
+void ShowNow(QProgressDialog* dialog) { static_cast<ProgressDialog*>(dialog)->ShowNow(); }
+
 }  // namespace
 
 TSaveProgress::TSaveProgress(QWidget* window, std::chrono::milliseconds delay)
@@ -54,7 +71,7 @@ bool TSaveProgress::Report(std::uint64_t written, std::uint64_t total) {
     // dialog comes back with nothing to press, so that the window neither
     // takes input nor seems to hang.
     dialog_->setCancelButton(nullptr);
-    dialog_->show();
+    ShowNow(dialog_);
   }
   dialog_->setLabelText(LabelText(written, total, cancelled_));
   dialog_->setValue(Steps(written, total));
@@ -70,7 +87,7 @@ bool TSaveProgress::Report(std::uint64_t written, std::uint64_t total) {
 }
 
 void TSaveProgress::Open() {
-  dialog_ = new QProgressDialog(window_);
+  dialog_ = new ProgressDialog(window_);
   dialog_->setWindowModality(Qt::WindowModal);
   dialog_->setWindowTitle(QGuiApplication::applicationDisplayName());
   dialog_->setCancelButtonText(QStringLiteral("Откажи"));
@@ -79,7 +96,7 @@ void TSaveProgress::Open() {
   dialog_->setAutoReset(false);
   // Shown now, not when Qt's own estimate of the remaining time says so.
   dialog_->setMinimumDuration(0);
-  dialog_->show();
+  ShowNow(dialog_);
 }
 
 }  // namespace components
