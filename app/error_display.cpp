@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "components/application.h"
+#include "components/error_text.h"
 #include "listing/errors.h"
 
 namespace app {

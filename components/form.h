@@ -63,12 +63,14 @@ class TForm : public QScrollArea, public TComponent {
 
   virtual const THandlerTable& PublishedHandlers() const = 0;
 
+  // The same as QWidget::show(): either sets the controls' extent first.
   void Show();
   // A close request: always allowed, asks nothing.
   void Close();
 
  protected:
   bool event(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   [[noreturn]] void MissingComponent(const char* name) const;
