@@ -273,6 +273,22 @@ class MainWindowTest : public QObject {
     QCOMPARE(form->re1->geometry(), area);
   }
 
+  void qtsOwnShowAlsoSetsTheExtent() {
+    // Shown by QWidget::show(), not Show(): the window still scrolls below
+    // the controls' extent.
+    TForm1 other;
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    QRect extent;
+    for (const QWidget* child : other.ClientArea()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      extent |= child->geometry();
+    }
+    QCOMPARE(other.ClientArea()->minimumSize(), QSize(extent.right() + 1, extent.bottom() + 1));
+    other.resize(400, 200);
+    QTRY_VERIFY(other.horizontalScrollBar()->isVisible());
+    QVERIFY(other.verticalScrollBar()->isVisible());
+  }
+
   void exitClosesTheWindowAtOnce() {
     SetAreaText(QStringLiteral("never saved"));
     QTest::mouseClick(form->Button3, Qt::LeftButton);
