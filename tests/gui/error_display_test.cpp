@@ -40,8 +40,7 @@ class ErrorDisplayTest : public QObject {
 
  private Q_SLOTS:
   void initTestCase() {
-    components::TApplication::Instance()->SetTitle(QStringLiteral("Тарвело"));
-    components::TApplication::Instance()->SetExceptionDisplay(app::ShowErrorBox);
+    gui_test::SetUpAsTheProgram();
   }
 
   void periodRule_data() {

@@ -2,6 +2,7 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -17,10 +18,31 @@
 #include <functional>
 #include <utility>
 
+#include "app/error_display.h"
 #include "components/application.h"
 #include "components/handler_dispatch.h"
 
 namespace gui_test {
+
+// The application object as start-up leaves it: the program's title and its
+// error display. For every test class's initTestCase.
+inline void SetUpAsTheProgram() {
+  components::TApplication::Instance()->SetTitle(QStringLiteral("Тарвело"));
+  components::TApplication::Instance()->SetExceptionDisplay(app::ShowErrorBox);
+}
+
+// For the checks that something does not happen, which only waiting a while
+// can show: runs the event loop for ms milliseconds and tells whether
+// happened() stayed false all that time.
+inline bool NothingHappensWithin(int ms, const std::function<bool()>& happened) {
+  QElapsedTimer waited;
+  waited.start();
+  while (waited.elapsed() < ms) {
+    if (happened()) return false;
+    QTest::qWait(5);
+  }
+  return !happened();
+}
 
 // What a message box showed before the test dismissed it.
 struct SeenBox {

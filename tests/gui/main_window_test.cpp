@@ -40,8 +40,7 @@ class MainWindowTest : public QObject {
 
  private Q_SLOTS:
   void initTestCase() {
-    components::TApplication::Instance()->SetTitle(QStringLiteral("Тарвело"));
-    components::TApplication::Instance()->SetExceptionDisplay(app::ShowErrorBox);
+    gui_test::SetUpAsTheProgram();
   }
 
   void init() {
@@ -132,7 +131,12 @@ class MainWindowTest : public QObject {
     SetAreaText(QStringLiteral("kept"));
     FocusByTab(Control(where));
     Press(key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
-    QTest::qWait(20);
+    const bool nothingRan = gui_test::NothingHappensWithin(20, [&] {
+      return AreaWidgetText() != QStringLiteral("kept") || form->Edit1->text() != QStringLiteral("1") ||
+             form->Edit2->text() != QStringLiteral("3") || !form->isVisible() ||
+             QApplication::activeModalWidget() != nullptr;
+    });
+    QVERIFY2(nothingRan, "the key ran a command");
     QCOMPARE(AreaWidgetText(), QStringLiteral("kept"));
     QCOMPARE(form->Edit1->text(), QStringLiteral("1"));
     QCOMPARE(form->Edit2->text(), QStringLiteral("3"));
@@ -264,7 +268,8 @@ class MainWindowTest : public QObject {
   void resizingLeavesTheControlsAlone() {
     const QRect area = form->re1->geometry();
     form->resize(1000, 700);
-    QTest::qWait(20);
+    QVERIFY2(gui_test::NothingHappensWithin(20, [&] { return form->re1->geometry() != area; }),
+             "the output area moved with the window's size");
     QCOMPARE(form->re1->geometry(), area);
     QVERIFY(!form->horizontalScrollBar()->isVisible());
     form->resize(400, 200);

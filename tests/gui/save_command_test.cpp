@@ -169,8 +169,7 @@ class SaveCommandTest : public QObject {
 
  private Q_SLOTS:
   void initTestCase() {
-    components::TApplication::Instance()->SetTitle(QStringLiteral("Тарвело"));
-    components::TApplication::Instance()->SetExceptionDisplay(app::ShowErrorBox);
+    gui_test::SetUpAsTheProgram();
     startFolder = QDir::currentPath();
   }
 
@@ -198,8 +197,8 @@ class SaveCommandTest : public QObject {
     QCOMPARE(Files(), QStringList());
     QCOMPARE(form->re1->Text().ToString(), std::string("1  2  3  "));
     QCOMPARE(form->SaveDialog1->FileName(), QString());
-    QTest::qWait(50);
-    QVERIFY(!box.seen.shown);
+    QVERIFY2(gui_test::NothingHappensWithin(50, [&] { return box.seen.shown; }),
+             qPrintable(QStringLiteral("a message box showed: ") + box.seen.text));
   }
 
   void dialogSettings() {
@@ -253,8 +252,8 @@ class SaveCommandTest : public QObject {
     gui_test::BoxWatcher box;  // any question would show as a box
     Save(QStringLiteral("numbers"));
     QCOMPARE(Contents(In(QStringLiteral("numbers.txt"))), QByteArray("7  8  "));
-    QTest::qWait(50);
-    QVERIFY(!box.seen.shown);
+    QVERIFY2(gui_test::NothingHappensWithin(50, [&] { return box.seen.shown; }),
+             qPrintable(QStringLiteral("a message box showed: ") + box.seen.text));
   }
 
   void theNextSaveStartsWithTheNameConfirmedLast() {
@@ -336,8 +335,8 @@ class SaveCommandTest : public QObject {
     for (const QString& other : others) QCOMPARE(Contents(In(other)), QByteArray("untouched"));
     const QString kept = In(written.chopped(4));
     QCOMPARE(form->SaveDialog1->FileName(), kept);
-    QTest::qWait(50);
-    QVERIFY(!box.seen.shown);
+    QVERIFY2(gui_test::NothingHappensWithin(50, [&] { return box.seen.shown; }),
+             qPrintable(QStringLiteral("a message box showed: ") + box.seen.text));
 
     // The next dialog starts from that name; confirmed as it stands, it is
     // the same file again.
@@ -384,8 +383,8 @@ class SaveCommandTest : public QObject {
     QCOMPARE(AllFiles(), QStringList());
     QCOMPARE(form->SaveDialog1->FileName(), QString());
     QCOMPARE(form->re1->Text().ToString(), std::string("1  2  3  "));
-    QTest::qWait(50);
-    QVERIFY(!box.seen.shown);
+    QVERIFY2(gui_test::NothingHappensWithin(50, [&] { return box.seen.shown; }),
+             qPrintable(QStringLiteral("a message box showed: ") + box.seen.text));
   }
 
   // With the working folder deleted, the dialog opens in the home folder
@@ -419,8 +418,8 @@ class SaveCommandTest : public QObject {
     QCOMPARE(AllFiles(), QStringList{QStringLiteral("home/plain.txt")});
     QCOMPARE(Contents(In(QStringLiteral("home/plain.txt"))), QByteArray("1  2  3  "));
     QCOMPARE(form->SaveDialog1->FileName(), QDir(home).filePath(QStringLiteral("plain")));
-    QTest::qWait(50);
-    QVERIFY(!box.seen.shown);
+    QVERIFY2(gui_test::NothingHappensWithin(50, [&] { return box.seen.shown; }),
+             qPrintable(QStringLiteral("a message box showed: ") + box.seen.text));
   }
 };
 

@@ -161,8 +161,7 @@ class SaveDialogTest : public QObject {
 
  private Q_SLOTS:
   void initTestCase() {
-    components::TApplication::Instance()->SetTitle(QStringLiteral("Тарвело"));
-    components::TApplication::Instance()->SetExceptionDisplay(app::ShowErrorBox);
+    gui_test::SetUpAsTheProgram();
     startFolder = QDir::currentPath();
   }
 

@@ -320,8 +320,7 @@ class SaveProgressTest : public QObject {
 
  private Q_SLOTS:
   void initTestCase() {
-    components::TApplication::Instance()->SetTitle(QStringLiteral("Тарвело"));
-    components::TApplication::Instance()->SetExceptionDisplay(app::ShowErrorBox);
+    gui_test::SetUpAsTheProgram();
     // A save that fails to stop must not fill the disk: files of this test
     // end at 2 GiB, where writing fails instead.
     std::signal(SIGXFSZ, SIG_IGN);

@@ -80,8 +80,7 @@ class TextViewTest : public QObject {
 
  private Q_SLOTS:
   void initTestCase() {
-    components::TApplication::Instance()->SetTitle(QStringLiteral("Тарвело"));
-    components::TApplication::Instance()->SetExceptionDisplay(app::ShowErrorBox);
+    gui_test::SetUpAsTheProgram();
   }
   void init() {
     form = std::make_unique<app::TForm1>();

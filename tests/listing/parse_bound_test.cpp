@@ -1,5 +1,6 @@
 #include "listing/parse_bound.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -48,15 +49,19 @@ INSTANTIATE_TEST_SUITE_P(Table, ParseBoundAccepts, testing::Values(
 
 class ParseBoundRejects : public testing::TestWithParam<std::string> {};
 
+// What parsing a rejected text does: it throws an EConvertError whose
+// message quotes the whole text, and whose what() is that message as a C
+// string (up to a NUL the text may hold).
+auto RejectedWithMessageFor(const std::string& text) {
+  const std::string message = "'" + text + "' is not a valid integer value";
+  return testing::Throws<EConvertError>(testing::AllOf(
+      testing::Property(&Exception::Message, message),
+      testing::Property(&std::exception::what, testing::StrEq(std::string(message.c_str())))));
+}
+
 TEST_P(ParseBoundRejects, WithTheWholeTextInTheMessage) {
   const std::string& text = GetParam();
-  try {
-    const std::int32_t value = ParseBound(text);
-    ADD_FAILURE() << "'" << text << "' was accepted as " << value;
-  } catch (const EConvertError& error) {
-    EXPECT_EQ(error.Message(), "'" + text + "' is not a valid integer value");
-    EXPECT_STREQ(error.what(), error.Message().c_str());
-  }
+  EXPECT_THAT([&] { return ParseBound(text); }, RejectedWithMessageFor(text));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ParseBoundRejects, testing::Values(
@@ -86,23 +91,16 @@ INSTANTIATE_TEST_SUITE_P(Table, ParseBoundRejects, testing::Values(
 TEST(ParseBoundMessage, QuotesTheTextAsData) {
   // Anything that looks like a format directive stands unchanged.
   for (const std::string text : {"50%", "%s", "%d%n", "{}", "'", " 7 "}) {
-    try {
-      ParseBound(text);
-      ADD_FAILURE() << "'" << text << "' was accepted";
-    } catch (const EConvertError& error) {
-      EXPECT_EQ(error.Message(), "'" + text + "' is not a valid integer value");
-    }
+    EXPECT_THAT([&] { return ParseBound(text); }, RejectedWithMessageFor(text));
   }
 }
 
 TEST(ParseBoundMessage, ErrorsAreListingExceptions) {
   EXPECT_THROW(ParseBound("abc"), Exception);
-  try {
-    ParseBound("");
-  } catch (const Exception& error) {
-    EXPECT_EQ(error.Message(), "'' is not a valid integer value");
-    EXPECT_STREQ(error.ClassName(), "EConvertError");
-  }
+  EXPECT_THAT([] { return ParseBound(""); },
+              testing::Throws<Exception>(testing::AllOf(
+                  testing::Property(&Exception::Message, "'' is not a valid integer value"),
+                  testing::Property(&Exception::ClassName, testing::StrEq("EConvertError")))));
 }
 
 }  // namespace
