@@ -129,14 +129,14 @@ bool IsSilent(std::exception_ptr error) {
   }
 }
 
-void ShowErrorBox(std::exception_ptr error) {
+void ShowErrorBox(const std::exception_ptr& error) {
   // The user stopped the command: there is nothing to tell.
   if (IsSilent(error)) return;
   ShowCriticalBox(components::TApplication::Instance()->Title(),
                   WithClosingPeriod(components::ErrorMessage(error)), QApplication::activeWindow());
 }
 
-void ShowStartUpFailure(std::exception_ptr error) noexcept {
+void ShowStartUpFailure(const std::exception_ptr& error) noexcept {
   try {
     const QString text = QStringLiteral("%1: %2").arg(components::ErrorClassName(error),
                                                       WithClosingPeriod(components::ErrorMessage(error)));

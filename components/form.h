@@ -21,8 +21,10 @@ using THandlerTable = std::map<std::string, TFormHandler, std::less<>>;
 template <typename Form>
 THandlerTable Publish(std::initializer_list<std::pair<const char*, void (Form::*)(TObject*)>> handlers) {
   THandlerTable table;
-  for (const auto& [name, method] : handlers) {
-    table.emplace(name, [method](TForm& form, TObject* sender) {
+  // Not a structured binding: clang before 16 cannot capture one.
+  for (const auto& handler : handlers) {
+    const auto method = handler.second;
+    table.emplace(handler.first, [method](TForm& form, TObject* sender) {
       (static_cast<Form&>(form).*method)(sender);
     });
   }

@@ -109,7 +109,8 @@ class OneNameDialog : public QFileDialog {
       return;
     }
     quotedName_ = name;
-    QDialog::accept();
+    // Not QFileDialog::accept(), which would take the name apart again.
+    QDialog::accept();  // NOLINT(bugprone-parent-virtual-call)
   }
 
   QString quotedName_;
@@ -119,7 +120,7 @@ class OneNameDialog : public QFileDialog {
 // Where the dialog opens when the kept name gives no folder: the current
 // one, or the home folder once the current one is gone.
 QString StartFolder() {
-  const QString current = QDir::currentPath();
+  QString current = QDir::currentPath();
   if (!current.isEmpty() && QFileInfo(current).isDir()) return current;
   return QDir::homePath();
 }

@@ -117,7 +117,7 @@ class BoxWatcher {
       seen.title = box->windowTitle();
       seen.text = box->text();
       seen.icon = box->icon();
-      seen.buttons = box->buttons().size();
+      seen.buttons = static_cast<int>(box->buttons().size());
       seen.buttonText = box->buttons().isEmpty() ? QString() : box->buttons().first()->text();
       seen.modal = box->windowModality() == Qt::ApplicationModal;
       ReadMessage(*box, seen);

@@ -97,8 +97,8 @@ class MainWindowTest : public QObject {
     QTest::addColumn<QString>("to");
     const QStringList order = {"re1", "Edit1", "Edit2", "Button1", "Button2", "Button3"};
     for (qsizetype i = 0; i < order.size(); ++i) {
-      const QString next = order[(i + 1) % order.size()];
-      const QString previous = order[(i + order.size() - 1) % order.size()];
+      const QString& next = order[(i + 1) % order.size()];
+      const QString& previous = order[(i + order.size() - 1) % order.size()];
       QTest::addRow("Tab from %s", qPrintable(order[i])) << order[i] << false << next;
       QTest::addRow("Shift+Tab from %s", qPrintable(order[i])) << order[i] << true << previous;
     }

@@ -4,7 +4,6 @@
 #include <gmock/gmock.h>
 #include <grp.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -14,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -352,7 +352,10 @@ TEST_F(ListingFileTest, WritesThroughSymbolicLinks) {
   int number = 0;
   for (const auto& c : cases) {
     const std::string base = Path("case" + std::to_string(number++));
-    const auto at = [&base](const std::string& name) { return base + "/" + name; };
+    const auto at = [&base](const std::string& name) {
+      std::string path = base;
+      return path.append("/").append(name);
+    };
     fs::create_directories(fs::path(at(c.reached)).parent_path());
     if (c.existing) {
       WriteBytes(at(c.reached), "old content, longer than the new");

@@ -35,7 +35,7 @@ inline int NumberWidth(std::int64_t number) noexcept {
   const std::uint64_t magnitude =
       number < 0 ? 0 - static_cast<std::uint64_t>(number) : static_cast<std::uint64_t>(number);
   // floor(log10(2) * bit length) is the count of digits or one less.
-  const int guess = (std::bit_width(magnitude | 1) * 1233) >> 12;
+  const int guess = (static_cast<int>(std::bit_width(magnitude | 1)) * 1233) >> 12;
   const int digits = guess + ((magnitude | 1) >= kPowersOfTen[guess]);
   return digits + (number < 0);
 }
