@@ -40,7 +40,8 @@ class TApplication {
   QString Title() const;
 
   // Creates a form owned by the application; the first one created becomes
-  // the main window. Nothing is shown yet.
+  // the main window. Nothing is shown yet. reference, a global such as
+  // Form1 that outlives the application, is reset when the form goes.
   template <typename Form>
   void CreateForm(Form*& reference) {
     auto form = std::make_unique<Form>();
