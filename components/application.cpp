@@ -88,7 +88,9 @@ TApplication::~TApplication() {
   instance_ = nullptr;
 }
 
-void TApplication::SetTitle(const QString& title) { QApplication::setApplicationDisplayName(title); }
+void TApplication::SetTitle(const QString& title) {
+  QApplication::setApplicationDisplayName(title);
+}
 
 QString TApplication::Title() const { return QApplication::applicationDisplayName(); }
 

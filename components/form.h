@@ -19,7 +19,8 @@ using TFormHandler = std::function<void(TForm& form, TObject* sender)>;
 using THandlerTable = std::map<std::string, TFormHandler, std::less<>>;
 
 template <typename Form>
-THandlerTable Publish(std::initializer_list<std::pair<const char*, void (Form::*)(TObject*)>> handlers) {
+THandlerTable Publish(
+    std::initializer_list<std::pair<const char*, void (Form::*)(TObject*)>> handlers) {
   THandlerTable table;
   // Not a structured binding: clang before 16 cannot capture one.
   for (const auto& handler : handlers) {

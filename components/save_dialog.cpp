@@ -86,7 +86,8 @@ class OneNameDialog : public QFileDialog {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched == save_ && event->type() == QEvent::EnabledChange && !save_->isEnabled()) {
       // Not from inside Qt's own change of the button: right after it.
-      QMetaObject::invokeMethod(this, [this] { EnableSaveForQuotedName(); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          this, [this] { EnableSaveForQuotedName(); }, Qt::QueuedConnection);
     }
     return QFileDialog::eventFilter(watched, event);
   }

@@ -120,7 +120,8 @@ void SessionEndWatcher::Watch([[maybe_unused]] int stopFd) {
 #ifdef TARVELO_HAVE_POSIX_SIGNALS
   if (WaitForRequest(stopFd, nullptr) != Wake::kRequest) return;
   // A copy: the queued call may run after the watcher has gone.
-  QMetaObject::invokeMethod(context_, [call = closeRequest_] { call(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      context_, [call = closeRequest_] { call(); }, Qt::QueuedConnection);
   // Further requests change nothing; only the end of the watcher stops the
   // countdown.
   auto deadline = std::chrono::steady_clock::now() + kCloseGrace;

@@ -79,8 +79,9 @@ inline void ReadMessage(const QMessageBox& box, SeenBox& seen) {
   }
   const auto* label = box.findChild<const QLabel*>(QStringLiteral("qt_msgbox_label"));
   if (label == nullptr || !label->isVisible()) return;
-  const bool asRichText = label->textFormat() == Qt::RichText ||
-                          (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+  const bool asRichText =
+      label->textFormat() == Qt::RichText ||
+      (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
   if (asRichText) {
     QTextDocument shown;
     shown.setHtml(label->text());
@@ -88,8 +89,8 @@ inline void ReadMessage(const QMessageBox& box, SeenBox& seen) {
   } else {
     seen.read = label->text();
   }
-  const int needed = label->wordWrap() ? label->heightForWidth(label->width())
-                                       : label->sizeHint().height();
+  const int needed =
+      label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().height();
   seen.whole = label->minimumSizeHint().width() <= label->width() && needed <= label->height();
 }
 
@@ -168,12 +169,12 @@ class OnNextModal {
 
 // A test executable's main: one application object for all its tests, as
 // the program has, on the offscreen platform unless told otherwise.
-#define TARVELO_GUI_TEST_MAIN(TestClass)                             \
-  int main(int argc, char* argv[]) {                                 \
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {            \
-      qputenv("QT_QPA_PLATFORM", "offscreen");                       \
-    }                                                                \
-    components::TApplication application(argv[0]);                  \
-    TestClass test;                                                  \
-    return QTest::qExec(&test, argc, argv);                          \
+#define TARVELO_GUI_TEST_MAIN(TestClass)                  \
+  int main(int argc, char* argv[]) {                      \
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) { \
+      qputenv("QT_QPA_PLATFORM", "offscreen");            \
+    }                                                     \
+    components::TApplication application(argv[0]);        \
+    TestClass test;                                       \
+    return QTest::qExec(&test, argc, argv);               \
   }

@@ -14,10 +14,7 @@
 
 using app::TForm1;
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 class MainWindowTest : public QObject {
   Q_OBJECT
@@ -39,9 +36,7 @@ class MainWindowTest : public QObject {
   }
 
  private Q_SLOTS:
-  void initTestCase() {
-    gui_test::SetUpAsTheProgram();
-  }
+  void initTestCase() { gui_test::SetUpAsTheProgram(); }
 
   void init() {
     form = std::make_unique<TForm1>();
@@ -108,7 +103,8 @@ class MainWindowTest : public QObject {
     QFETCH(bool, backwards);
     QFETCH(QString, to);
     FocusByTab(Control(from));
-    Press(backwards ? Qt::Key_Backtab : Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
+    Press(backwards ? Qt::Key_Backtab : Qt::Key_Tab,
+          backwards ? Qt::ShiftModifier : Qt::NoModifier);
     QCOMPARE(Focused(), Control(to));
   }
 
@@ -132,7 +128,8 @@ class MainWindowTest : public QObject {
     FocusByTab(Control(where));
     Press(key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
     const bool nothingRan = gui_test::NothingHappensWithin(20, [&] {
-      return AreaWidgetText() != QStringLiteral("kept") || form->Edit1->text() != QStringLiteral("1") ||
+      return AreaWidgetText() != QStringLiteral("kept") ||
+             form->Edit1->text() != QStringLiteral("1") ||
              form->Edit2->text() != QStringLiteral("3") || !form->isVisible() ||
              QApplication::activeModalWidget() != nullptr;
     });
@@ -161,7 +158,8 @@ class MainWindowTest : public QObject {
       Press(how == u"space" ? Qt::Key_Space : Qt::Key_Return);
     }
     // The area answers at once; the widget catches up in the event loop.
-    QCOMPARE(QString::fromStdString(form->re1->Text().ToString()), QStringLiteral("1  2  3  4  5  "));
+    QCOMPARE(QString::fromStdString(form->re1->Text().ToString()),
+             QStringLiteral("1  2  3  4  5  "));
     QTRY_COMPARE(AreaWidgetText(), QStringLiteral("1  2  3  4  5  "));
     QCOMPARE(form->Edit1->text(), QStringLiteral("1"));
   }
@@ -285,7 +283,8 @@ class MainWindowTest : public QObject {
     other.show();
     QVERIFY(QTest::qWaitForWindowExposed(&other));
     QRect extent;
-    for (const QWidget* child : other.ClientArea()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    for (const QWidget* child :
+         other.ClientArea()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
       extent |= child->geometry();
     }
     QCOMPARE(other.ClientArea()->minimumSize(), QSize(extent.right() + 1, extent.bottom() + 1));

@@ -216,10 +216,14 @@ class SaveCommandTest : public QObject {
     QTest::addColumn<QString>("lower");
     QTest::addColumn<QString>("upper");
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("1..5") << "1" << "5" << QByteArray("1  2  3  4  5  ");
-    QTest::newRow("1..3") << "1" << "3" << QByteArray::fromHex("312020322020332020");
-    QTest::newRow("-2..0") << "-2" << "0" << QByteArray("-2  -1  0  ");
-    QTest::newRow("empty area") << "5" << "3" << QByteArray();
+    QTest::newRow("1..5") << "1"
+                          << "5" << QByteArray("1  2  3  4  5  ");
+    QTest::newRow("1..3") << "1"
+                          << "3" << QByteArray::fromHex("312020322020332020");
+    QTest::newRow("-2..0") << "-2"
+                           << "0" << QByteArray("-2  -1  0  ");
+    QTest::newRow("empty area") << "5"
+                                << "3" << QByteArray();
   }
   void savesTheListingByteForByte() {
     QFETCH(QString, lower);
@@ -300,15 +304,24 @@ class SaveCommandTest : public QObject {
     QTest::addColumn<QString>("typed");    // %1 stands for the test folder
     QTest::addColumn<QString>("written");  // from the test folder
     QTest::addColumn<bool>("clickSave");   // else Enter
-    QTest::newRow("inside") << "my\"name" << "my\"name.txt" << false;
-    QTest::newRow("inside, Save") << "my\"name" << "my\"name.txt" << true;
-    QTest::newRow("two quoted") << "\"one\" \"two\"" << "\"one\" \"two\".txt" << false;
-    QTest::newRow("two quoted, Save") << "\"one\" \"two\"" << "\"one\" \"two\".txt" << true;
-    QTest::newRow("quoted whole") << "\"a\"" << "\"a\".txt" << true;
-    QTest::newRow("at the end") << "a\"" << "a\".txt" << false;
-    QTest::newRow("alone, Save") << "\"" << "\".txt" << true;
-    QTest::newRow("a full path") << "%1/b/p\"q" << "b/p\"q.txt" << false;
-    QTest::newRow("a full path, Save") << "%1/b/p\"q" << "b/p\"q.txt" << true;
+    QTest::newRow("inside") << "my\"name"
+                            << "my\"name.txt" << false;
+    QTest::newRow("inside, Save") << "my\"name"
+                                  << "my\"name.txt" << true;
+    QTest::newRow("two quoted") << "\"one\" \"two\""
+                                << "\"one\" \"two\".txt" << false;
+    QTest::newRow("two quoted, Save") << "\"one\" \"two\""
+                                      << "\"one\" \"two\".txt" << true;
+    QTest::newRow("quoted whole") << "\"a\""
+                                  << "\"a\".txt" << true;
+    QTest::newRow("at the end") << "a\""
+                                << "a\".txt" << false;
+    QTest::newRow("alone, Save") << "\""
+                                 << "\".txt" << true;
+    QTest::newRow("a full path") << "%1/b/p\"q"
+                                 << "b/p\"q.txt" << false;
+    QTest::newRow("a full path, Save") << "%1/b/p\"q"
+                                       << "b/p\"q.txt" << true;
   }
   void aNameWithDoubleQuotesIsThatName() {
     QFETCH(QString, typed);

@@ -339,8 +339,8 @@ TEST_F(ListingFileTest, ExistingFileKeepsItsModeAndOwner) {
 TEST_F(ListingFileTest, WritesThroughSymbolicLinks) {
   const struct {
     std::vector<std::pair<std::string, std::string>> links;  // link, what it points to
-    std::string saved;    // the name the save is given
-    std::string reached;  // the file that gets the text
+    std::string saved;                                       // the name the save is given
+    std::string reached;                                     // the file that gets the text
     bool existing;
   } cases[] = {
       {{{"link.txt", "real.txt"}}, "link.txt", "real.txt", true},
@@ -506,9 +506,9 @@ TEST_F(ListingFileTest, StoppedSaveLeavesTheOldFileAsItWas) {
   for (const std::string& name : {Path("old.txt"), Path("new.txt")}) {
     WriteBytes(Path("old.txt"), old);
     int reports = 0;
-    EXPECT_THROW(SaveListingFile(name, text,
-                                 [&](std::uint64_t, std::uint64_t) { return ++reports < 2; }),
-                 ECancelled)
+    EXPECT_THROW(
+        SaveListingFile(name, text, [&](std::uint64_t, std::uint64_t) { return ++reports < 2; }),
+        ECancelled)
         << name;
     EXPECT_EQ(reports, 2);
     EXPECT_EQ(ReadBytes(Path("old.txt")), old);
@@ -731,12 +731,14 @@ TEST_F(ListingFileTest, KilledSaveLeavesNoTemporaryFile) {
   for (const bool atEnd : {false, true}) {
     for (const std::string& name : {Path("old.txt"), Path("new.txt")}) {
       WriteBytes(Path("old.txt"), old);
-      const Outcome outcome = SaveInChild([] { return true; }, [&] {
-        SaveListingFile(name, text, [atEnd](std::uint64_t written, std::uint64_t total) {
-          if (!atEnd || written == total) ::raise(SIGKILL);
-          return true;
-        });
-      });
+      const Outcome outcome = SaveInChild(
+          [] { return true; },
+          [&] {
+            SaveListingFile(name, text, [atEnd](std::uint64_t written, std::uint64_t total) {
+              if (!atEnd || written == total) ::raise(SIGKILL);
+              return true;
+            });
+          });
       EXPECT_EQ(outcome.thrown, "signal " + std::to_string(SIGKILL))
           << name << (atEnd ? " at the end: " : " part way: ") << outcome.message;
       EXPECT_EQ(ReadBytes(Path("old.txt")), old);
