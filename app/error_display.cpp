@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "components/application.h"
+#include "components/error_text.h"
 #include "listing/errors.h"
 
 namespace app {
@@ -80,8 +81,8 @@ void ShowTextInAView(QMessageBox& box) {
   text->setTextWidth(width);
   const int height = static_cast<int>(std::ceil(text->size().height())) + kSlack;
   // The box, its frame too, stays well inside the screen; taller text scrolls.
-  const int tallest = std::max(view->fontMetrics().lineSpacing() * 3,
-                               screen.height() * 2 / 3 - rest.height());
+  const int tallest =
+      std::max(view->fontMetrics().lineSpacing() * 3, screen.height() * 2 / 3 - rest.height());
   if (height <= tallest) {
     view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view->setFixedSize(width, height);
@@ -128,17 +129,17 @@ bool IsSilent(std::exception_ptr error) {
   }
 }
 
-void ShowErrorBox(std::exception_ptr error) {
+void ShowErrorBox(const std::exception_ptr& error) {
   // The user stopped the command: there is nothing to tell.
   if (IsSilent(error)) return;
   ShowCriticalBox(components::TApplication::Instance()->Title(),
                   WithClosingPeriod(components::ErrorMessage(error)), QApplication::activeWindow());
 }
 
-void ShowStartUpFailure(std::exception_ptr error) noexcept {
+void ShowStartUpFailure(const std::exception_ptr& error) noexcept {
   try {
-    const QString text = QStringLiteral("%1: %2").arg(components::ErrorClassName(error),
-                                                      WithClosingPeriod(components::ErrorMessage(error)));
+    const QString text = QStringLiteral("%1: %2").arg(
+        components::ErrorClassName(error), WithClosingPeriod(components::ErrorMessage(error)));
     std::fprintf(stderr, "Application Error: %s\n", qUtf8Printable(text));
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) {
       ShowCriticalBox(QStringLiteral("Application Error"), text, nullptr);

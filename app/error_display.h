@@ -15,11 +15,11 @@ bool IsSilent(std::exception_ptr error);
 // The error display: a modal box captioned with the application's title,
 // with the stop icon and one OK button. Returns once the user dismisses it.
 // Shows nothing for a silent error.
-void ShowErrorBox(std::exception_ptr error);
+void ShowErrorBox(const std::exception_ptr& error);
 
 // What a failure before the message loop shows: a box captioned
 // "Application Error" naming the error's class and giving its message, and
 // the same text on standard error (the only place left without a display).
-void ShowStartUpFailure(std::exception_ptr error) noexcept;
+void ShowStartUpFailure(const std::exception_ptr& error) noexcept;
 
 }  // namespace app

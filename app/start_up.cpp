@@ -11,7 +11,8 @@
 
 namespace app {
 
-int RunApplication(components::TApplication& application, const std::function<void()>& createForms) {
+int RunApplication(components::TApplication& application,
+                   const std::function<void()>& createForms) {
   application.SetTitle(QStringLiteral("Тарвело"));
   application.SetExceptionDisplay(ShowErrorBox);
   try {

@@ -11,7 +11,7 @@ namespace app {
 
 // What the desktop knows the program by; the executable carries these.
 struct ProgramIdentity {
-  QString iconPath;         // a Qt resource
+  QString iconPath;  // a Qt resource
   QString version;
   QString desktopFileName;  // the desktop entry's name, without ".desktop"
 };

@@ -8,8 +8,8 @@
 
 #include <QApplication>
 #include <QEventLoop>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -129,12 +129,21 @@ void BM_ResizeByOnePixel(benchmark::State& state) {
 // The iteration time is the paint's alone, so wide listings get a count of
 // their own: the benchmark would otherwise repeat a minute of listing until
 // the paints add up.
-BENCHMARK(BM_StartCommand)->Args({1, 1000})->Args({1, 140000})
-    ->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StartCommand)->Args({1, 100000000})->Iterations(2)
-    ->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StartCommand)->Args({INT32_MIN, INT32_MAX})->Iterations(1)
-    ->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartCommand)
+    ->Args({1, 1000})
+    ->Args({1, 140000})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartCommand)
+    ->Args({1, 100000000})
+    ->Iterations(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartCommand)
+    ->Args({INT32_MIN, INT32_MAX})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CtrlEnd)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PageDown)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TypedKey)->UseManualTime()->Unit(benchmark::kMillisecond);

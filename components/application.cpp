@@ -1,28 +1,14 @@
 #include "components/application.h"
 
 #include <QFileInfo>
-#include <QMetaObject>
 #include <QtGlobal>
-#include <cerrno>
-#include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
-#include <typeinfo>
 #include <utility>
 
-#if __has_include(<cxxabi.h>)
-#include <cxxabi.h>
-#endif
-#if __has_include(<unistd.h>)
-#include <fcntl.h>
-#include <poll.h>
-#include <unistd.h>
-#define TARVELO_HAVE_POSIX_SIGNALS 1
-#endif
-
+#include "components/error_text.h"
 #include "components/form.h"
+#include "components/session_end_watcher.h"
 
 namespace components {
 
@@ -31,19 +17,6 @@ TApplication* TApplication::instance_ = nullptr;
 const char* EPlatformError::ClassName() const noexcept { return "EPlatformError"; }
 
 namespace {
-
-QString Demangled(const char* name) {
-#if __has_include(<cxxabi.h>)
-  int status = 0;
-  char* readable = abi::__cxa_demangle(name, nullptr, nullptr, &status);
-  if (status == 0 && readable != nullptr) {
-    QString result = QString::fromUtf8(readable);
-    std::free(readable);
-    return result;
-  }
-#endif
-  return QString::fromUtf8(name);
-}
 
 bool PlatformNeedsDisplay() {
   const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
@@ -91,73 +64,6 @@ void StartUpMessageHandler(QtMsgType type, const QMessageLogContext& context, co
   if (previousHandler != nullptr) previousHandler(type, context, text);
 }
 
-#ifdef TARVELO_HAVE_POSIX_SIGNALS
-// The end of the desktop session reaches the program as SIGTERM or SIGHUP:
-// it is a close request like any other. The handler only writes a byte to a
-// pipe. A watchdog thread reads it and hands the request to the message loop;
-// when the program has not ended 1.5 s later (the loop's thread stuck in a
-// system call, on a FIFO say), the watchdog ends it itself, with exit code 0
-// as any close gives. A save cut short that way ends as a failed one would.
-constexpr std::chrono::milliseconds kCloseGrace{1500};
-
-int sessionEndPipe[2] = {-1, -1};  // made once, open for the process's life
-
-extern "C" void OnSessionEndSignal(int) {
-  const int savedErrno = errno;
-  const char byte = 1;
-  // The pipe does not block: when it is full, a request is pending anyway.
-  [[maybe_unused]] const auto ignored = ::write(sessionEndPipe[1], &byte, 1);
-  errno = savedErrno;
-}
-
-bool MakePipe(int (&ends)[2]) {
-#ifdef __linux__
-  return ::pipe2(ends, O_CLOEXEC | O_NONBLOCK) == 0;
-#else
-  if (::pipe(ends) != 0) return false;
-  for (const int end : ends) {
-    ::fcntl(end, F_SETFD, FD_CLOEXEC);
-    ::fcntl(end, F_SETFL, ::fcntl(end, F_GETFL) | O_NONBLOCK);
-  }
-  return true;
-#endif
-}
-
-void Drain(int descriptor) {
-  char bytes[64];
-  while (::read(descriptor, bytes, sizeof bytes) > 0) {
-  }
-}
-
-enum class Wake { kRequest, kStop, kTimeout };
-
-// Waits for a close request or the order to stop, at most until deadline
-// (none: for ever).
-Wake WaitForRequest(int stopFd, std::chrono::steady_clock::time_point* deadline) {
-  for (;;) {
-    int timeout = -1;
-    if (deadline != nullptr) {
-      const auto left = std::chrono::ceil<std::chrono::milliseconds>(
-          *deadline - std::chrono::steady_clock::now());
-      if (left.count() <= 0) return Wake::kTimeout;
-      timeout = static_cast<int>(left.count());
-    }
-    pollfd watched[2] = {{sessionEndPipe[0], POLLIN, 0}, {stopFd, POLLIN, 0}};
-    const int ready = ::poll(watched, 2, timeout);
-    if (ready < 0 && errno != EINTR) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));  // rare; do not spin
-      continue;
-    }
-    if (ready <= 0) continue;
-    if (watched[1].revents != 0) return Wake::kStop;
-    if (watched[0].revents != 0) {
-      Drain(sessionEndPipe[0]);
-      return Wake::kRequest;
-    }
-  }
-}
-#endif
-
 }  // namespace
 
 TApplication::TApplication(const char* programName) {
@@ -170,23 +76,29 @@ TApplication::TApplication(const char* programName) {
   qt_ = std::make_unique<QApplication>(argc_, argv_);
   qInstallMessageHandler(previousHandler);
   instance_ = this;
-  WatchForSessionEnd();
+  sessionEnd_ = std::make_unique<SessionEndWatcher>(qt_.get(), [this] {
+    if (mainForm_) mainForm_->Close();
+  });
 }
 
 TApplication::~TApplication() {
-  StopWatchingForSessionEnd();
+  sessionEnd_.reset();
   mainForm_.reset();  // the windows go before the application object
+  if (forgetMainForm_) forgetMainForm_();
   instance_ = nullptr;
 }
 
-void TApplication::SetTitle(const QString& title) { QApplication::setApplicationDisplayName(title); }
+void TApplication::SetTitle(const QString& title) {
+  QApplication::setApplicationDisplayName(title);
+}
 
 QString TApplication::Title() const { return QApplication::applicationDisplayName(); }
 
-void TApplication::Adopt(std::unique_ptr<TForm> form) {
+void TApplication::Adopt(std::unique_ptr<TForm> form, std::function<void()> forget) {
   // Only one form is ever made; a second would need an owner list.
   Q_ASSERT(!mainForm_);
   mainForm_ = std::move(form);
+  forgetMainForm_ = std::move(forget);
 }
 
 int TApplication::Run() {
@@ -209,83 +121,6 @@ void TApplication::HandleException(std::exception_ptr error) noexcept {
     std::fprintf(stderr, "%s\n", qUtf8Printable(ErrorMessage(error)));
   } catch (...) {
     std::fputs("Unknown error\n", stderr);
-  }
-}
-
-void TApplication::WatchForSessionEnd() {
-#ifdef TARVELO_HAVE_POSIX_SIGNALS
-  if (sessionEndPipe[0] < 0 && !MakePipe(sessionEndPipe)) return;
-  if (!MakePipe(watchdogStop_)) return;
-  watchdog_ = std::thread([this, stopFd = watchdogStop_[0]] { WatchSessionEndPipe(stopFd); });
-  struct sigaction action = {};
-  action.sa_handler = OnSessionEndSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  sigaction(SIGTERM, &action, nullptr);
-  sigaction(SIGHUP, &action, nullptr);
-#endif
-}
-
-void TApplication::WatchSessionEndPipe([[maybe_unused]] int stopFd) {
-#ifdef TARVELO_HAVE_POSIX_SIGNALS
-  if (WaitForRequest(stopFd, nullptr) != Wake::kRequest) return;
-  QMetaObject::invokeMethod(
-      qt_.get(), [this] {
-        if (mainForm_) mainForm_->Close();
-      },
-      Qt::QueuedConnection);
-  // Further requests change nothing; only the end of the application
-  // object stops the countdown.
-  auto deadline = std::chrono::steady_clock::now() + kCloseGrace;
-  for (;;) {
-    switch (WaitForRequest(stopFd, &deadline)) {
-      case Wake::kRequest:
-        continue;
-      case Wake::kStop:
-        return;
-      case Wake::kTimeout:
-        ::_exit(0);
-    }
-  }
-#endif
-}
-
-void TApplication::StopWatchingForSessionEnd() {
-#ifdef TARVELO_HAVE_POSIX_SIGNALS
-  if (watchdog_.joinable()) {
-    const char byte = 0;
-    [[maybe_unused]] const auto ignored = ::write(watchdogStop_[1], &byte, 1);
-    watchdog_.join();
-  }
-  for (int& end : watchdogStop_) {
-    if (end >= 0) ::close(std::exchange(end, -1));
-  }
-#endif
-}
-
-QString ErrorMessage(std::exception_ptr error) {
-  try {
-    std::rethrow_exception(std::move(error));
-  } catch (const listing::Exception& e) {
-    return QString::fromStdString(e.Message());
-  } catch (const std::bad_alloc&) {
-    return QStringLiteral("Out of memory");
-  } catch (const std::exception& e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return QStringLiteral("Unknown error");
-  }
-}
-
-QString ErrorClassName(std::exception_ptr error) {
-  try {
-    std::rethrow_exception(std::move(error));
-  } catch (const listing::Exception& e) {
-    return QString::fromUtf8(e.ClassName());
-  } catch (const std::exception& e) {
-    return Demangled(typeid(e).name());
-  } catch (...) {
-    return QStringLiteral("unknown exception");
   }
 }
 

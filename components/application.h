@@ -5,13 +5,13 @@
 #include <exception>
 #include <functional>
 #include <memory>
-#include <thread>
 
 #include "listing/errors.h"
 
 namespace components {
 
 class TForm;
+class SessionEndWatcher;
 
 // The platform could not be set up, for instance when no display can be
 // opened.
@@ -40,12 +40,14 @@ class TApplication {
   QString Title() const;
 
   // Creates a form owned by the application; the first one created becomes
-  // the main window. Nothing is shown yet.
+  // the main window. Nothing is shown yet. reference, a global such as
+  // Form1 that outlives the application, is reset when the form goes.
   template <typename Form>
   void CreateForm(Form*& reference) {
     auto form = std::make_unique<Form>();
     reference = form.get();
-    Adopt(std::move(form));
+    // The reference names the form only while it exists.
+    Adopt(std::move(form), [&reference] { reference = nullptr; });
   }
 
   // Shows the main window and runs the message loop until it closes.
@@ -57,13 +59,7 @@ class TApplication {
   static void HandleException(std::exception_ptr error) noexcept;
 
  private:
-  void Adopt(std::unique_ptr<TForm> form);
-  void WatchForSessionEnd();
-  void StopWatchingForSessionEnd();
-
-  // Takes close requests by signal to the message loop, and ends the
-  // program itself when the loop cannot.
-  void WatchSessionEndPipe(int stopFd);
+  void Adopt(std::unique_ptr<TForm> form, std::function<void()> forget);
 
   static TApplication* instance_;
 
@@ -71,15 +67,10 @@ class TApplication {
   char* argv_[2] = {nullptr, nullptr};
   std::unique_ptr<QApplication> qt_;
   std::unique_ptr<TForm> mainForm_;
+  std::function<void()> forgetMainForm_;  // resets the caller's reference to it
   ExceptionDisplay display_;
-  std::thread watchdog_;
-  int watchdogStop_[2] = {-1, -1};  // written to when the application ends
+  // Close requests by signal, as the end of the desktop session sends them.
+  std::unique_ptr<SessionEndWatcher> sessionEnd_;
 };
-
-// The text of any error, for display: an Exception's message, "Out of
-// memory" for std::bad_alloc, what() for other standard exceptions.
-QString ErrorMessage(std::exception_ptr error);
-// The class name of an error, for the start-up failure box.
-QString ErrorClassName(std::exception_ptr error);
 
 }  // namespace components

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QPoint>
 #include <QRect>
+#include <QShowEvent>
 #include <QSize>
 #include <QWindow>
 
@@ -34,14 +35,17 @@ void TForm::MissingComponent(const char* name) const {
       QStringLiteral("%1 has no component %2").arg(ClassName(), QLatin1String(name)).toStdString());
 }
 
-void TForm::Show() {
-  // The controls' extent: below it the window scrolls.
+void TForm::Show() { show(); }
+
+void TForm::showEvent(QShowEvent* event) {
+  // The controls' extent: below it the window scrolls. Set here, before the
+  // window first appears, so that every way of showing the form sets it.
   QRect extent;
   for (const QWidget* child : client_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
     extent |= child->geometry();
   }
   client_->setMinimumSize(extent.right() + 1, extent.bottom() + 1);
-  show();
+  QScrollArea::showEvent(event);
 }
 
 void TForm::Close() { close(); }

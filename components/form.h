@@ -19,10 +19,13 @@ using TFormHandler = std::function<void(TForm& form, TObject* sender)>;
 using THandlerTable = std::map<std::string, TFormHandler, std::less<>>;
 
 template <typename Form>
-THandlerTable Publish(std::initializer_list<std::pair<const char*, void (Form::*)(TObject*)>> handlers) {
+THandlerTable Publish(
+    std::initializer_list<std::pair<const char*, void (Form::*)(TObject*)>> handlers) {
   THandlerTable table;
-  for (const auto& [name, method] : handlers) {
-    table.emplace(name, [method](TForm& form, TObject* sender) {
+  // Not a structured binding: clang before 16 cannot capture one.
+  for (const auto& handler : handlers) {
+    const auto method = handler.second;
+    table.emplace(handler.first, [method](TForm& form, TObject* sender) {
       (static_cast<Form&>(form).*method)(sender);
     });
   }
@@ -63,12 +66,14 @@ class TForm : public QScrollArea, public TComponent {
 
   virtual const THandlerTable& PublishedHandlers() const = 0;
 
+  // The same as QWidget::show(): either sets the controls' extent first.
   void Show();
   // A close request: always allowed, asks nothing.
   void Close();
 
  protected:
   bool event(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   [[noreturn]] void MissingComponent(const char* name) const;

@@ -42,7 +42,8 @@ const std::map<QString, Factory>& Factories() {
       {QStringLiteral("TRichEdit"), ControlFactory<TRichEdit>()},
       {QStringLiteral("TButton"), ControlFactory<TButton>()},
       // Non-visual: owned by the form, with no place in the window.
-      {QStringLiteral("TSaveDialog"), [](TForm& form) -> QObject* { return new TSaveDialog(&form); }},
+      {QStringLiteral("TSaveDialog"),
+       [](TForm& form) -> QObject* { return new TSaveDialog(&form); }},
   };
   return factories;
 }
@@ -53,9 +54,11 @@ class Reader {
 
   void Read() {
     QFile file(path_);
-    if (!file.open(QIODevice::ReadOnly)) Fail(QStringLiteral("Cannot read the form description %1").arg(path_));
+    if (!file.open(QIODevice::ReadOnly))
+      Fail(QStringLiteral("Cannot read the form description %1").arg(path_));
     xml_.setDevice(&file);
-    if (!xml_.readNextStartElement() || xml_.name() != u"ui") FailHere(QStringLiteral("not a form description"));
+    if (!xml_.readNextStartElement() || xml_.name() != u"ui")
+      FailHere(QStringLiteral("not a form description"));
     while (xml_.readNextStartElement()) {
       if (xml_.name() == u"widget") {
         ReadForm();
@@ -76,13 +79,17 @@ class Reader {
 
  private:
   [[noreturn]] void FailHere(const QString& what) {
-    Fail(QStringLiteral("Error reading %1, line %2: %3").arg(path_).arg(xml_.lineNumber()).arg(what));
+    Fail(QStringLiteral("Error reading %1, line %2: %3")
+             .arg(path_)
+             .arg(xml_.lineNumber())
+             .arg(what));
   }
 
   void ReadForm() {
     const QString className = xml_.attributes().value(QLatin1String("class")).toString();
     if (className != form_.ClassName()) {
-      FailHere(QStringLiteral("the description is of %1, not of %2").arg(className, form_.ClassName()));
+      FailHere(
+          QStringLiteral("the description is of %1, not of %2").arg(className, form_.ClassName()));
     }
     form_.setObjectName(xml_.attributes().value(QLatin1String("name")).toString());
     while (xml_.readNextStartElement()) {
@@ -123,7 +130,8 @@ class Reader {
       FailHere(QStringLiteral("property %1.%2 does not exist").arg(target.objectName(), name));
     }
     const QMetaProperty property = target.metaObject()->property(index);
-    if (!xml_.readNextStartElement()) FailHere(QStringLiteral("property %1 has no value").arg(name));
+    if (!xml_.readNextStartElement())
+      FailHere(QStringLiteral("property %1 has no value").arg(name));
     const QVariant value = ReadValue();
     xml_.skipCurrentElement();  // </property>
     if (!property.write(&target, value)) {
@@ -223,7 +231,8 @@ class Reader {
       if (handlerName.endsWith(u"()")) handlerName.chop(2);
 
       if (receiver != form_.objectName()) {
-        FailHere(QStringLiteral("handlers belong to %1, not to %2").arg(form_.objectName(), receiver));
+        FailHere(
+            QStringLiteral("handlers belong to %1, not to %2").arg(form_.objectName(), receiver));
       }
       const THandlerTable& handlers = form_.PublishedHandlers();
       const auto handler = handlers.find(handlerName.toStdString());
@@ -248,8 +257,6 @@ class Reader {
 
 }  // namespace
 
-void ReadForm(TForm& form, const QString& descriptionPath) {
-  Reader(form, descriptionPath).Read();
-}
+void ReadForm(TForm& form, const QString& descriptionPath) { Reader(form, descriptionPath).Read(); }
 
 }  // namespace components

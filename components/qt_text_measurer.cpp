@@ -47,7 +47,8 @@ text_model::Fixed QtTextMeasurer::NaturalWidth(const QString& text) const {
 }
 
 text_model::Fixed QtTextMeasurer::Advance(const QString& text) const {
-  return static_cast<text_model::Fixed>(std::lround(QFontMetricsF(font_).horizontalAdvance(text) * 64));
+  return static_cast<text_model::Fixed>(
+      std::lround(QFontMetricsF(font_).horizontalAdvance(text) * 64));
 }
 
 text_model::Fixed QtTextMeasurer::Width(std::string_view word) const {

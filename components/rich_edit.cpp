@@ -130,7 +130,8 @@ const text_model::LineLayout& TRichEdit::Layout() const {
 int TRichEdit::LineHeight() const { return std::max(1, fontMetrics().height()); }
 
 std::uint64_t TRichEdit::VisibleLineCount() const {
-  return static_cast<std::uint64_t>(std::max(1, (viewport()->height() - 2 * Margin()) / LineHeight()));
+  return static_cast<std::uint64_t>(
+      std::max(1, (viewport()->height() - 2 * Margin()) / LineHeight()));
 }
 
 std::uint64_t TRichEdit::MaxTopLine() const {
@@ -150,7 +151,8 @@ void TRichEdit::UpdateScrollBar() {
     bar->setValue(static_cast<int>(topLine_));
   } else {
     bar->setRange(0, static_cast<int>(kScrollBarSteps));
-    bar->setPageStep(static_cast<int>(std::max<std::uint64_t>(1, Scale(visible, kScrollBarSteps, maxTop))));
+    bar->setPageStep(
+        static_cast<int>(std::max<std::uint64_t>(1, Scale(visible, kScrollBarSteps, maxTop))));
     bar->setValue(static_cast<int>(Scale(topLine_, kScrollBarSteps, maxTop)));
   }
   horizontalScrollBar()->setRange(0, 0);
@@ -215,9 +217,9 @@ void TRichEdit::paintEvent(QPaintEvent* event) {
   const QRect area = event->rect();
   const std::uint64_t firstShown =
       topLine_ + static_cast<std::uint64_t>(std::max(0, (area.top() - Margin()) / height));
-  const std::uint64_t lastShown =
-      std::min(layout.LineCount() - 1,
-               topLine_ + static_cast<std::uint64_t>(std::max(0, (area.bottom() - Margin()) / height)));
+  const std::uint64_t lastShown = std::min(
+      layout.LineCount() - 1,
+      topLine_ + static_cast<std::uint64_t>(std::max(0, (area.bottom() - Margin()) / height)));
   const std::uint64_t caretLine = layout.LineOf(model_.Caret());
   const bool selection = model_.HasSelection() && ShowsSelection();
 
@@ -262,7 +264,8 @@ QRect TRichEdit::CharacterRect(std::uint64_t offset) const {
   const std::uint64_t line = Layout().LineOf(offset);
   const std::int64_t row = static_cast<std::int64_t>(line) - static_cast<std::int64_t>(topLine_);
   const std::int64_t y = Margin() + row * LineHeight();
-  const int clamped = static_cast<int>(std::clamp<std::int64_t>(y, -LineHeight(), viewport()->height()));
+  const int clamped =
+      static_cast<int>(std::clamp<std::int64_t>(y, -LineHeight(), viewport()->height()));
   const int x = CaretX(offset);
   const int width = std::max(1, fontMetrics().averageCharWidth());
   return QRect(x, clamped, width, LineHeight());
@@ -280,9 +283,9 @@ std::uint64_t TRichEdit::OffsetAt(QPoint point) const {
   const text_model::LineLayout& layout = Layout();
   const int y = point.y() - Margin();
   const std::int64_t row = y < 0 ? -1 - (-y - 1) / LineHeight() : y / LineHeight();
-  const std::int64_t line = std::clamp<std::int64_t>(
-      static_cast<std::int64_t>(topLine_) + row, 0,
-      static_cast<std::int64_t>(layout.LineCount() - 1));
+  const std::int64_t line =
+      std::clamp<std::int64_t>(static_cast<std::int64_t>(topLine_) + row, 0,
+                               static_cast<std::int64_t>(layout.LineCount() - 1));
   return OffsetAtX(static_cast<std::uint64_t>(line), point.x());
 }
 
@@ -359,8 +362,9 @@ void TRichEdit::MoveByLines(std::int64_t lines, bool extend) {
   } else if (lines < 0 && line == 0) {
     to = 0;
   } else {
-    const std::int64_t target = std::clamp<std::int64_t>(
-        static_cast<std::int64_t>(line) + lines, 0, static_cast<std::int64_t>(layout.LineCount() - 1));
+    const std::int64_t target =
+        std::clamp<std::int64_t>(static_cast<std::int64_t>(line) + lines, 0,
+                                 static_cast<std::int64_t>(layout.LineCount() - 1));
     to = OffsetAtX(static_cast<std::uint64_t>(target), x);
   }
   model_.MoveCaret(to, extend);
@@ -458,13 +462,13 @@ bool TRichEdit::event(QEvent* event) {
   if (event->type() == QEvent::ShortcutOverride) {
     // Editing keys are the area's own while it has the focus.
     auto* key = static_cast<QKeyEvent*>(event);
-    const bool editing =
-        key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Cut) ||
-        key->matches(QKeySequence::Paste) || key->matches(QKeySequence::Undo) ||
-        key->matches(QKeySequence::Redo) || key->matches(QKeySequence::SelectAll) ||
-        key->matches(QKeySequence::Delete) ||
-        (!key->text().isEmpty() && key->text().at(0).isPrint() &&
-         !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)));
+    const bool editing = key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Cut) ||
+                         key->matches(QKeySequence::Paste) || key->matches(QKeySequence::Undo) ||
+                         key->matches(QKeySequence::Redo) ||
+                         key->matches(QKeySequence::SelectAll) ||
+                         key->matches(QKeySequence::Delete) ||
+                         (!key->text().isEmpty() && key->text().at(0).isPrint() &&
+                          !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)));
     if (editing) {
       event->accept();
       return true;
@@ -540,16 +544,15 @@ void TRichEdit::keyPressEvent(QKeyEvent* event) {
         return model_.Length();
     }
   };
-  for (const Move& move : {Move{QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar},
-                           Move{QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar},
-                           Move{QKeySequence::MoveToNextWord, QKeySequence::SelectNextWord},
-                           Move{QKeySequence::MoveToPreviousWord, QKeySequence::SelectPreviousWord},
-                           Move{QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine},
-                           Move{QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine},
-                           Move{QKeySequence::MoveToStartOfDocument,
-                                QKeySequence::SelectStartOfDocument},
-                           Move{QKeySequence::MoveToEndOfDocument,
-                                QKeySequence::SelectEndOfDocument}}) {
+  for (const Move& move :
+       {Move{QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar},
+        Move{QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar},
+        Move{QKeySequence::MoveToNextWord, QKeySequence::SelectNextWord},
+        Move{QKeySequence::MoveToPreviousWord, QKeySequence::SelectPreviousWord},
+        Move{QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine},
+        Move{QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine},
+        Move{QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument},
+        Move{QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument}}) {
     if (is(move.select)) return MoveCaret(target(move.select), true);
     if (is(move.move)) {
       // Left and Right first close a selection at its own end.

@@ -86,7 +86,8 @@ class OneNameDialog : public QFileDialog {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched == save_ && event->type() == QEvent::EnabledChange && !save_->isEnabled()) {
       // Not from inside Qt's own change of the button: right after it.
-      QMetaObject::invokeMethod(this, [this] { EnableSaveForQuotedName(); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          this, [this] { EnableSaveForQuotedName(); }, Qt::QueuedConnection);
     }
     return QFileDialog::eventFilter(watched, event);
   }
@@ -109,7 +110,8 @@ class OneNameDialog : public QFileDialog {
       return;
     }
     quotedName_ = name;
-    QDialog::accept();
+    // Not QFileDialog::accept(), which would take the name apart again.
+    QDialog::accept();  // NOLINT(bugprone-parent-virtual-call)
   }
 
   QString quotedName_;
@@ -119,7 +121,7 @@ class OneNameDialog : public QFileDialog {
 // Where the dialog opens when the kept name gives no folder: the current
 // one, or the home folder once the current one is gone.
 QString StartFolder() {
-  const QString current = QDir::currentPath();
+  QString current = QDir::currentPath();
   if (!current.isEmpty() && QFileInfo(current).isDir()) return current;
   return QDir::homePath();
 }

@@ -52,7 +52,8 @@ std::vector<std::string> StringLiterals(const std::string& text) {
       const std::size_t end = text.find('"', i + 1);
       if (end == std::string::npos) Fail("unterminated string");
       std::string literal = text.substr(i + 1, end - i - 1);
-      if (literal.find('\\') != std::string::npos) Fail("escapes are not used in the icon: " + literal);
+      if (literal.find('\\') != std::string::npos)
+        Fail("escapes are not used in the icon: " + literal);
       literals.push_back(std::move(literal));
       i = end;
     }
@@ -162,7 +163,8 @@ Bytes Ico(const Picture& picture) {
   // Bitmaps are stored bottom row first.
   for (int y = kSize - 1; y >= 0; --y)
     for (int x = 0; x < kSize; x += 2)
-      out.push_back(static_cast<std::uint8_t>(picture.pixels[y][x] << 4 | picture.pixels[y][x + 1]));
+      out.push_back(
+          static_cast<std::uint8_t>(picture.pixels[y][x] << 4 | picture.pixels[y][x + 1]));
   for (int y = kSize - 1; y >= 0; --y) {
     std::uint32_t bits = 0;
     for (int x = 0; x < kSize; ++x)
@@ -215,7 +217,8 @@ Bytes Png(const Picture& picture) {
   Bytes raw;  // each row: filter type 0, then two pixels a byte
   for (const auto& row : picture.pixels) {
     raw.push_back(0);
-    for (int x = 0; x < kSize; x += 2) raw.push_back(static_cast<std::uint8_t>(row[x] << 4 | row[x + 1]));
+    for (int x = 0; x < kSize; x += 2)
+      raw.push_back(static_cast<std::uint8_t>(row[x] << 4 | row[x + 1]));
   }
   Bytes zlib = {0x78, 0x01, 0x01};  // zlib header, then one final stored block
   PutLe(zlib, static_cast<std::uint32_t>(raw.size()), 2);

@@ -41,14 +41,15 @@ std::uint64_t LineLayout::Block::IndexOf(std::uint64_t offset) const noexcept {
   std::uint64_t index;
   if (!starts.empty()) {
     index = static_cast<std::uint64_t>(std::upper_bound(starts.begin(), starts.end(), offset) -
-                                       starts.begin()) - 1;
+                                       starts.begin()) -
+            1;
   } else if (numbersPerLine != 0) {
     index = (offset - start) / (numbersPerLine * cellLength);
   } else {
     const std::uint64_t into = offset - start;
     const std::uint64_t within = into % cellLength;
-    const auto cut = static_cast<std::uint64_t>(
-        std::upper_bound(cuts.begin(), cuts.end(), within) - cuts.begin() - 1);
+    const auto cut = static_cast<std::uint64_t>(std::upper_bound(cuts.begin(), cuts.end(), within) -
+                                                cuts.begin() - 1);
     index = into / cellLength * cuts.size() + cut - phase;
   }
   return std::min(index, lineCount - 1);
@@ -59,8 +60,11 @@ std::uint64_t LineLayout::Block::IndexOf(std::uint64_t offset) const noexcept {
 class LineLayout::Builder {
  public:
   Builder(LineLayout& layout, Fixed width, const TextMeasurer& measurer)
-      : layout_(layout), width_(width), measurer_(measurer),
-        space_(measurer.SpaceWidth()), separator_(2 * space_) {
+      : layout_(layout),
+        width_(width),
+        measurer_(measurer),
+        space_(measurer.SpaceWidth()),
+        separator_(2 * space_) {
     AddStart(0);
   }
 
@@ -199,9 +203,8 @@ class LineLayout::Builder {
 
     // Those that still fit on the line being filled.
     if (lineStarted_ && x_ + pending_ + number <= width_) {
-      const std::uint64_t fit =
-          std::min<std::uint64_t>(left, 1 + static_cast<std::uint64_t>(
-                                                (width_ - (x_ + pending_ + number)) / step));
+      const std::uint64_t fit = std::min<std::uint64_t>(
+          left, 1 + static_cast<std::uint64_t>((width_ - (x_ + pending_ + number)) / step));
       x_ += pending_ + number + static_cast<Fixed>(fit - 1) * step;
       pending_ = separator_;
       left -= fit;
@@ -302,9 +305,10 @@ void LineLayout::Reset(const listing::AreaText& text, Fixed width, const TextMea
 }
 
 std::uint64_t LineLayout::LineStart(std::uint64_t line) const noexcept {
-  const auto block = std::upper_bound(
-      blocks_.begin(), blocks_.end(), line,
-      [](std::uint64_t value, const Block& b) { return value < b.firstLine; }) - 1;
+  const auto block =
+      std::upper_bound(blocks_.begin(), blocks_.end(), line,
+                       [](std::uint64_t value, const Block& b) { return value < b.firstLine; }) -
+      1;
   return block->Start(line - block->firstLine);
 }
 
@@ -313,9 +317,10 @@ std::uint64_t LineLayout::LineEnd(std::uint64_t line) const noexcept {
 }
 
 std::uint64_t LineLayout::LineOf(std::uint64_t offset) const noexcept {
-  const auto block = std::upper_bound(
-      blocks_.begin(), blocks_.end(), offset,
-      [](std::uint64_t value, const Block& b) { return value < b.firstStart; }) - 1;
+  const auto block =
+      std::upper_bound(blocks_.begin(), blocks_.end(), offset,
+                       [](std::uint64_t value, const Block& b) { return value < b.firstStart; }) -
+      1;
   return block->firstLine + block->IndexOf(offset);
 }
 

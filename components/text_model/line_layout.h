@@ -71,8 +71,8 @@ class LineLayout {
     std::uint64_t start = 0;  // the first line's start, before any phase
     std::uint64_t cellLength = 0;
     std::uint64_t numbersPerLine = 0;
-    std::uint64_t phase = 0;       // cuts skipped before the first line
-    std::uint64_t firstStart = 0;  // Start(0), for finding the block
+    std::uint64_t phase = 0;            // cuts skipped before the first line
+    std::uint64_t firstStart = 0;       // Start(0), for finding the block
     std::vector<std::uint64_t> cuts;    // within a cell, from 0
     std::vector<std::uint64_t> starts;  // stored starts, when not arithmetic
     std::uint64_t Start(std::uint64_t index) const noexcept;

@@ -126,8 +126,12 @@ class PieceList {
     parts.reserve(text.pieces_ + 4);
     for (std::size_t i = 0; i < text.pieces_; ++i) {
       const AreaText::StoredPiece& stored = text.shared_->pieces[i];
-      Part part{stored.isRun, stored.run, stored.bytes, stored.offset,
-                static_cast<std::size_t>(text.PieceBytes(i)), text.PieceLength(i)};
+      Part part{stored.isRun,
+                stored.run,
+                stored.bytes,
+                stored.offset,
+                static_cast<std::size_t>(text.PieceBytes(i)),
+                text.PieceLength(i)};
       if (part.isRun) part.run.last = LocateInRun(stored.run, part.length - 1).number;
       parts.push_back(std::move(part));
     }
@@ -145,7 +149,8 @@ class PieceList {
     }
     const RunPosition start = LocateInRun(part.run, from);
     const std::uint64_t length = RunLength(part.run);
-    const RunPosition end = to < length ? LocateInRun(part.run, to) : RunPosition{part.run.last + 1, 0};
+    const RunPosition end =
+        to < length ? LocateInRun(part.run, to) : RunPosition{part.run.last + 1, 0};
     std::int64_t number = start.number;
     if (start.inCell != 0) {
       // A cut number's characters become literal text.
@@ -155,8 +160,7 @@ class PieceList {
       ++number;
     }
     if (number < end.number) {
-      Add(Part{true, {number, end.number - 1}, nullptr, 0, 0,
-               RunLength({number, end.number - 1})});
+      Add(Part{true, {number, end.number - 1}, nullptr, 0, 0, RunLength({number, end.number - 1})});
     }
     if (end.inCell != 0) AddCellCharacters(end.number, 0, end.inCell);
   }
@@ -427,9 +431,9 @@ AreaText AreaText::Slice(std::uint64_t from, std::uint64_t count) const {
 
 std::size_t AreaText::PieceIndexAt(std::uint64_t offset) const noexcept {
   const auto begin = shared_->pieces.begin();
-  const auto found =
-      std::upper_bound(begin, begin + static_cast<std::ptrdiff_t>(pieces_), offset,
-                       [](std::uint64_t value, const StoredPiece& piece) { return value < piece.start; });
+  const auto found = std::upper_bound(
+      begin, begin + static_cast<std::ptrdiff_t>(pieces_), offset,
+      [](std::uint64_t value, const StoredPiece& piece) { return value < piece.start; });
   return static_cast<std::size_t>(found - begin) - 1;
 }
 

@@ -77,8 +77,7 @@ bool WriteAll(int descriptor, std::string_view text) {
 
 // Streams the text to the file. Reports progress, and stops with ECancelled
 // when asked to, where stopping is allowed.
-void WriteText(int descriptor, const AreaText& text, const SaveProgress& progress,
-               bool stoppable) {
+void WriteText(int descriptor, const AreaText& text, const SaveProgress& progress, bool stoppable) {
   const std::uint64_t total = text.ByteSize();
   std::uint64_t written = 0;
   std::uint64_t reported = 0;
@@ -402,8 +401,8 @@ void WriteInPlace(const std::string& targetName, const Target& target, const Are
   // O_NONBLOCK: a pipe nobody reads would hold the open for good; it fails
   // with ENXIO instead. Only a target that was not there is created, so
   // that nothing made there meanwhile is written over.
-  const int flags = O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY |
-                    (target.status ? 0 : O_CREAT | O_EXCL);
+  const int flags =
+      O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (target.status ? 0 : O_CREAT | O_EXCL);
   OpenFile file(::open(target.path.c_str(), flags, 0666));
   if (!file.IsOpen()) ThrowCannotCreate(targetName);
   MadeFile made(target.status ? nullptr : &target.path);

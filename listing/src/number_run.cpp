@@ -100,8 +100,7 @@ EqualWidthStretch FirstStretch(NumberRun run) noexcept {
   const std::int64_t first = run.first;
   const int width = NumberWidth(first);
   // The last number of first's width on first's side of zero.
-  const std::int64_t widest =
-      first >= 0 ? PowerOfTen(width) - 1 : -PowerOfTen(width - 2);
+  const std::int64_t widest = first >= 0 ? PowerOfTen(width) - 1 : -PowerOfTen(width - 2);
   const std::int64_t last = std::min(widest, run.last);
   return {{first, last}, static_cast<std::uint64_t>(width) + kSeparator.size()};
 }

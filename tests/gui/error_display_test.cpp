@@ -1,4 +1,6 @@
 // The error display: the period rule, the box, and failures at start-up.
+#include "app/error_display.h"
+
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
@@ -9,7 +11,6 @@
 #include <stdexcept>
 
 #include "app/Unit1.h"
-#include "app/error_display.h"
 #include "app/start_up.h"
 #include "components/form_reader.h"
 #include "gui_test_support.h"
@@ -39,26 +40,35 @@ class ErrorDisplayTest : public QObject {
   Q_OBJECT
 
  private Q_SLOTS:
-  void initTestCase() {
-    components::TApplication::Instance()->SetTitle(QStringLiteral("Тарвело"));
-    components::TApplication::Instance()->SetExceptionDisplay(app::ShowErrorBox);
-  }
+  void initTestCase() { gui_test::SetUpAsTheProgram(); }
 
   void periodRule_data() {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("letter") << "'abc' is not a valid integer value" << "'abc' is not a valid integer value.";
-    QTest::newRow("period") << "Done." << "Done.";
-    QTest::newRow("space") << "ends in a space " << "ends in a space ";
-    QTest::newRow("parenthesis") << "(see above)" << "(see above)";
-    QTest::newRow("line feed") << "line\n" << "line\n";
-    QTest::newRow("comma, code 44") << "a," << "a,";
-    QTest::newRow("hyphen, code 45") << "a-" << "a-";
-    QTest::newRow("slash, code 47") << "a/" << "a/.";
-    QTest::newRow("digit") << "1048576" << "1048576.";
-    QTest::newRow("Cyrillic") << "Тарвело" << "Тарвело.";
-    QTest::newRow("beyond the BMP") << QString::fromUtf8("x\xF0\x9F\x98\x80") << QString::fromUtf8("x\xF0\x9F\x98\x80.");
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("letter") << "'abc' is not a valid integer value"
+                            << "'abc' is not a valid integer value.";
+    QTest::newRow("period") << "Done."
+                            << "Done.";
+    QTest::newRow("space") << "ends in a space "
+                           << "ends in a space ";
+    QTest::newRow("parenthesis") << "(see above)"
+                                 << "(see above)";
+    QTest::newRow("line feed") << "line\n"
+                               << "line\n";
+    QTest::newRow("comma, code 44") << "a,"
+                                    << "a,";
+    QTest::newRow("hyphen, code 45") << "a-"
+                                     << "a-";
+    QTest::newRow("slash, code 47") << "a/"
+                                    << "a/.";
+    QTest::newRow("digit") << "1048576"
+                           << "1048576.";
+    QTest::newRow("Cyrillic") << "Тарвело"
+                              << "Тарвело.";
+    QTest::newRow("beyond the BMP")
+        << QString::fromUtf8("x\xF0\x9F\x98\x80") << QString::fromUtf8("x\xF0\x9F\x98\x80.");
+    QTest::newRow("empty") << ""
+                           << "";
   }
   void periodRule() {
     QFETCH(QString, message);
@@ -82,10 +92,14 @@ class ErrorDisplayTest : public QObject {
     // Thrown from a handler called through the one dispatch point.
     components::CallHandler([kind] {
       switch (kind) {
-        case 0: throw listing::EConvertError("'abc' is not a valid integer value");
-        case 1: throw std::bad_alloc();
-        case 2: throw std::length_error("vector too long");
-        default: throw listing::Exception("");
+        case 0:
+          throw listing::EConvertError("'abc' is not a valid integer value");
+        case 1:
+          throw std::bad_alloc();
+        case 2:
+          throw std::length_error("vector too long");
+        default:
+          throw listing::Exception("");
       }
     });
     QVERIFY(seen.shown);
@@ -103,7 +117,7 @@ class ErrorDisplayTest : public QObject {
   // and scrolled inside a box that fits the screen with OK on it.
   void aBoundIsShownAsItStands_data() {
     QTest::addColumn<QString>("bound");
-    QTest::addColumn<bool>("pasted");   // else typed key by key
+    QTest::addColumn<bool>("pasted");  // else typed key by key
     QTest::addColumn<bool>("scrolls");
     QTest::newRow("bold") << "<b>1</b>" << false << false;
     QTest::newRow("heading") << "<h1>HELLO</h1>x" << false << false;
@@ -147,7 +161,8 @@ class ErrorDisplayTest : public QObject {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("closing");  // what the period rule adds
     QTest::addColumn<bool>("scrolls");
-    QTest::newRow("markup") << "<i>Button9</i> is <b>missing</b>" << "." << false;
+    QTest::newRow("markup") << "<i>Button9</i> is <b>missing</b>"
+                            << "." << false;
     QTest::newRow("8,192 words") << ManyWords() << "" << true;
     QTest::newRow("32,767 digits") << ManyDigits() << "." << true;
   }

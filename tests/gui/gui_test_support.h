@@ -2,6 +2,7 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -17,10 +18,31 @@
 #include <functional>
 #include <utility>
 
+#include "app/error_display.h"
 #include "components/application.h"
 #include "components/handler_dispatch.h"
 
 namespace gui_test {
+
+// The application object as start-up leaves it: the program's title and its
+// error display. For every test class's initTestCase.
+inline void SetUpAsTheProgram() {
+  components::TApplication::Instance()->SetTitle(QStringLiteral("Тарвело"));
+  components::TApplication::Instance()->SetExceptionDisplay(app::ShowErrorBox);
+}
+
+// For the checks that something does not happen, which only waiting a while
+// can show: runs the event loop for ms milliseconds and tells whether
+// happened() stayed false all that time.
+inline bool NothingHappensWithin(int ms, const std::function<bool()>& happened) {
+  QElapsedTimer waited;
+  waited.start();
+  while (waited.elapsed() < ms) {
+    if (happened()) return false;
+    QTest::qWait(5);
+  }
+  return !happened();
+}
 
 // What a message box showed before the test dismissed it.
 struct SeenBox {
@@ -57,8 +79,9 @@ inline void ReadMessage(const QMessageBox& box, SeenBox& seen) {
   }
   const auto* label = box.findChild<const QLabel*>(QStringLiteral("qt_msgbox_label"));
   if (label == nullptr || !label->isVisible()) return;
-  const bool asRichText = label->textFormat() == Qt::RichText ||
-                          (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+  const bool asRichText =
+      label->textFormat() == Qt::RichText ||
+      (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
   if (asRichText) {
     QTextDocument shown;
     shown.setHtml(label->text());
@@ -66,8 +89,8 @@ inline void ReadMessage(const QMessageBox& box, SeenBox& seen) {
   } else {
     seen.read = label->text();
   }
-  const int needed = label->wordWrap() ? label->heightForWidth(label->width())
-                                       : label->sizeHint().height();
+  const int needed =
+      label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().height();
   seen.whole = label->minimumSizeHint().width() <= label->width() && needed <= label->height();
 }
 
@@ -95,7 +118,7 @@ class BoxWatcher {
       seen.title = box->windowTitle();
       seen.text = box->text();
       seen.icon = box->icon();
-      seen.buttons = box->buttons().size();
+      seen.buttons = static_cast<int>(box->buttons().size());
       seen.buttonText = box->buttons().isEmpty() ? QString() : box->buttons().first()->text();
       seen.modal = box->windowModality() == Qt::ApplicationModal;
       ReadMessage(*box, seen);
@@ -146,12 +169,12 @@ class OnNextModal {
 
 // A test executable's main: one application object for all its tests, as
 // the program has, on the offscreen platform unless told otherwise.
-#define TARVELO_GUI_TEST_MAIN(TestClass)                             \
-  int main(int argc, char* argv[]) {                                 \
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {            \
-      qputenv("QT_QPA_PLATFORM", "offscreen");                       \
-    }                                                                \
-    components::TApplication application(argv[0]);                  \
-    TestClass test;                                                  \
-    return QTest::qExec(&test, argc, argv);                          \
+#define TARVELO_GUI_TEST_MAIN(TestClass)                  \
+  int main(int argc, char* argv[]) {                      \
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) { \
+      qputenv("QT_QPA_PLATFORM", "offscreen");            \
+    }                                                     \
+    components::TApplication application(argv[0]);        \
+    TestClass test;                                       \
+    return QTest::qExec(&test, argc, argv);               \
   }

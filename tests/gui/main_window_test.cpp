@@ -14,10 +14,7 @@
 
 using app::TForm1;
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 class MainWindowTest : public QObject {
   Q_OBJECT
@@ -39,10 +36,7 @@ class MainWindowTest : public QObject {
   }
 
  private Q_SLOTS:
-  void initTestCase() {
-    components::TApplication::Instance()->SetTitle(QStringLiteral("Тарвело"));
-    components::TApplication::Instance()->SetExceptionDisplay(app::ShowErrorBox);
-  }
+  void initTestCase() { gui_test::SetUpAsTheProgram(); }
 
   void init() {
     form = std::make_unique<TForm1>();
@@ -98,8 +92,8 @@ class MainWindowTest : public QObject {
     QTest::addColumn<QString>("to");
     const QStringList order = {"re1", "Edit1", "Edit2", "Button1", "Button2", "Button3"};
     for (qsizetype i = 0; i < order.size(); ++i) {
-      const QString next = order[(i + 1) % order.size()];
-      const QString previous = order[(i + order.size() - 1) % order.size()];
+      const QString& next = order[(i + 1) % order.size()];
+      const QString& previous = order[(i + order.size() - 1) % order.size()];
       QTest::addRow("Tab from %s", qPrintable(order[i])) << order[i] << false << next;
       QTest::addRow("Shift+Tab from %s", qPrintable(order[i])) << order[i] << true << previous;
     }
@@ -109,7 +103,8 @@ class MainWindowTest : public QObject {
     QFETCH(bool, backwards);
     QFETCH(QString, to);
     FocusByTab(Control(from));
-    Press(backwards ? Qt::Key_Backtab : Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
+    Press(backwards ? Qt::Key_Backtab : Qt::Key_Tab,
+          backwards ? Qt::ShiftModifier : Qt::NoModifier);
     QCOMPARE(Focused(), Control(to));
   }
 
@@ -132,7 +127,13 @@ class MainWindowTest : public QObject {
     SetAreaText(QStringLiteral("kept"));
     FocusByTab(Control(where));
     Press(key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
-    QTest::qWait(20);
+    const bool nothingRan = gui_test::NothingHappensWithin(20, [&] {
+      return AreaWidgetText() != QStringLiteral("kept") ||
+             form->Edit1->text() != QStringLiteral("1") ||
+             form->Edit2->text() != QStringLiteral("3") || !form->isVisible() ||
+             QApplication::activeModalWidget() != nullptr;
+    });
+    QVERIFY2(nothingRan, "the key ran a command");
     QCOMPARE(AreaWidgetText(), QStringLiteral("kept"));
     QCOMPARE(form->Edit1->text(), QStringLiteral("1"));
     QCOMPARE(form->Edit2->text(), QStringLiteral("3"));
@@ -157,7 +158,8 @@ class MainWindowTest : public QObject {
       Press(how == u"space" ? Qt::Key_Space : Qt::Key_Return);
     }
     // The area answers at once; the widget catches up in the event loop.
-    QCOMPARE(QString::fromStdString(form->re1->Text().ToString()), QStringLiteral("1  2  3  4  5  "));
+    QCOMPARE(QString::fromStdString(form->re1->Text().ToString()),
+             QStringLiteral("1  2  3  4  5  "));
     QTRY_COMPARE(AreaWidgetText(), QStringLiteral("1  2  3  4  5  "));
     QCOMPARE(form->Edit1->text(), QStringLiteral("1"));
   }
@@ -264,13 +266,31 @@ class MainWindowTest : public QObject {
   void resizingLeavesTheControlsAlone() {
     const QRect area = form->re1->geometry();
     form->resize(1000, 700);
-    QTest::qWait(20);
+    QVERIFY2(gui_test::NothingHappensWithin(20, [&] { return form->re1->geometry() != area; }),
+             "the output area moved with the window's size");
     QCOMPARE(form->re1->geometry(), area);
     QVERIFY(!form->horizontalScrollBar()->isVisible());
     form->resize(400, 200);
     QTRY_VERIFY(form->horizontalScrollBar()->isVisible());
     QVERIFY(form->verticalScrollBar()->isVisible());
     QCOMPARE(form->re1->geometry(), area);
+  }
+
+  void qtsOwnShowAlsoSetsTheExtent() {
+    // Shown by QWidget::show(), not Show(): the window still scrolls below
+    // the controls' extent.
+    TForm1 other;
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    QRect extent;
+    for (const QWidget* child :
+         other.ClientArea()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      extent |= child->geometry();
+    }
+    QCOMPARE(other.ClientArea()->minimumSize(), QSize(extent.right() + 1, extent.bottom() + 1));
+    other.resize(400, 200);
+    QTRY_VERIFY(other.horizontalScrollBar()->isVisible());
+    QVERIFY(other.verticalScrollBar()->isVisible());
   }
 
   void exitClosesTheWindowAtOnce() {

@@ -169,8 +169,7 @@ class SaveCommandTest : public QObject {
 
  private Q_SLOTS:
   void initTestCase() {
-    components::TApplication::Instance()->SetTitle(QStringLiteral("Тарвело"));
-    components::TApplication::Instance()->SetExceptionDisplay(app::ShowErrorBox);
+    gui_test::SetUpAsTheProgram();
     startFolder = QDir::currentPath();
   }
 
@@ -198,8 +197,8 @@ class SaveCommandTest : public QObject {
     QCOMPARE(Files(), QStringList());
     QCOMPARE(form->re1->Text().ToString(), std::string("1  2  3  "));
     QCOMPARE(form->SaveDialog1->FileName(), QString());
-    QTest::qWait(50);
-    QVERIFY(!box.seen.shown);
+    QVERIFY2(gui_test::NothingHappensWithin(50, [&] { return box.seen.shown; }),
+             qPrintable(QStringLiteral("a message box showed: ") + box.seen.text));
   }
 
   void dialogSettings() {
@@ -217,10 +216,14 @@ class SaveCommandTest : public QObject {
     QTest::addColumn<QString>("lower");
     QTest::addColumn<QString>("upper");
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("1..5") << "1" << "5" << QByteArray("1  2  3  4  5  ");
-    QTest::newRow("1..3") << "1" << "3" << QByteArray::fromHex("312020322020332020");
-    QTest::newRow("-2..0") << "-2" << "0" << QByteArray("-2  -1  0  ");
-    QTest::newRow("empty area") << "5" << "3" << QByteArray();
+    QTest::newRow("1..5") << "1"
+                          << "5" << QByteArray("1  2  3  4  5  ");
+    QTest::newRow("1..3") << "1"
+                          << "3" << QByteArray::fromHex("312020322020332020");
+    QTest::newRow("-2..0") << "-2"
+                           << "0" << QByteArray("-2  -1  0  ");
+    QTest::newRow("empty area") << "5"
+                                << "3" << QByteArray();
   }
   void savesTheListingByteForByte() {
     QFETCH(QString, lower);
@@ -253,8 +256,8 @@ class SaveCommandTest : public QObject {
     gui_test::BoxWatcher box;  // any question would show as a box
     Save(QStringLiteral("numbers"));
     QCOMPARE(Contents(In(QStringLiteral("numbers.txt"))), QByteArray("7  8  "));
-    QTest::qWait(50);
-    QVERIFY(!box.seen.shown);
+    QVERIFY2(gui_test::NothingHappensWithin(50, [&] { return box.seen.shown; }),
+             qPrintable(QStringLiteral("a message box showed: ") + box.seen.text));
   }
 
   void theNextSaveStartsWithTheNameConfirmedLast() {
@@ -301,15 +304,24 @@ class SaveCommandTest : public QObject {
     QTest::addColumn<QString>("typed");    // %1 stands for the test folder
     QTest::addColumn<QString>("written");  // from the test folder
     QTest::addColumn<bool>("clickSave");   // else Enter
-    QTest::newRow("inside") << "my\"name" << "my\"name.txt" << false;
-    QTest::newRow("inside, Save") << "my\"name" << "my\"name.txt" << true;
-    QTest::newRow("two quoted") << "\"one\" \"two\"" << "\"one\" \"two\".txt" << false;
-    QTest::newRow("two quoted, Save") << "\"one\" \"two\"" << "\"one\" \"two\".txt" << true;
-    QTest::newRow("quoted whole") << "\"a\"" << "\"a\".txt" << true;
-    QTest::newRow("at the end") << "a\"" << "a\".txt" << false;
-    QTest::newRow("alone, Save") << "\"" << "\".txt" << true;
-    QTest::newRow("a full path") << "%1/b/p\"q" << "b/p\"q.txt" << false;
-    QTest::newRow("a full path, Save") << "%1/b/p\"q" << "b/p\"q.txt" << true;
+    QTest::newRow("inside") << "my\"name"
+                            << "my\"name.txt" << false;
+    QTest::newRow("inside, Save") << "my\"name"
+                                  << "my\"name.txt" << true;
+    QTest::newRow("two quoted") << "\"one\" \"two\""
+                                << "\"one\" \"two\".txt" << false;
+    QTest::newRow("two quoted, Save") << "\"one\" \"two\""
+                                      << "\"one\" \"two\".txt" << true;
+    QTest::newRow("quoted whole") << "\"a\""
+                                  << "\"a\".txt" << true;
+    QTest::newRow("at the end") << "a\""
+                                << "a\".txt" << false;
+    QTest::newRow("alone, Save") << "\""
+                                 << "\".txt" << true;
+    QTest::newRow("a full path") << "%1/b/p\"q"
+                                 << "b/p\"q.txt" << false;
+    QTest::newRow("a full path, Save") << "%1/b/p\"q"
+                                       << "b/p\"q.txt" << true;
   }
   void aNameWithDoubleQuotesIsThatName() {
     QFETCH(QString, typed);
@@ -336,8 +348,8 @@ class SaveCommandTest : public QObject {
     for (const QString& other : others) QCOMPARE(Contents(In(other)), QByteArray("untouched"));
     const QString kept = In(written.chopped(4));
     QCOMPARE(form->SaveDialog1->FileName(), kept);
-    QTest::qWait(50);
-    QVERIFY(!box.seen.shown);
+    QVERIFY2(gui_test::NothingHappensWithin(50, [&] { return box.seen.shown; }),
+             qPrintable(QStringLiteral("a message box showed: ") + box.seen.text));
 
     // The next dialog starts from that name; confirmed as it stands, it is
     // the same file again.
@@ -384,8 +396,8 @@ class SaveCommandTest : public QObject {
     QCOMPARE(AllFiles(), QStringList());
     QCOMPARE(form->SaveDialog1->FileName(), QString());
     QCOMPARE(form->re1->Text().ToString(), std::string("1  2  3  "));
-    QTest::qWait(50);
-    QVERIFY(!box.seen.shown);
+    QVERIFY2(gui_test::NothingHappensWithin(50, [&] { return box.seen.shown; }),
+             qPrintable(QStringLiteral("a message box showed: ") + box.seen.text));
   }
 
   // With the working folder deleted, the dialog opens in the home folder
@@ -419,8 +431,8 @@ class SaveCommandTest : public QObject {
     QCOMPARE(AllFiles(), QStringList{QStringLiteral("home/plain.txt")});
     QCOMPARE(Contents(In(QStringLiteral("home/plain.txt"))), QByteArray("1  2  3  "));
     QCOMPARE(form->SaveDialog1->FileName(), QDir(home).filePath(QStringLiteral("plain")));
-    QTest::qWait(50);
-    QVERIFY(!box.seen.shown);
+    QVERIFY2(gui_test::NothingHappensWithin(50, [&] { return box.seen.shown; }),
+             qPrintable(QStringLiteral("a message box showed: ") + box.seen.text));
   }
 };
 

@@ -66,14 +66,14 @@ class HangGuard {
 
 // What the dialog showed of a folder it was taken to.
 struct Visit {
-  bool shown = false;          // the dialog came up
-  bool listed = false;         // it finished listing the folder
-  QString folder;              // the folder it showed then
-  QStringList entries;         // what its list held (only *.txt files and folders)
-  QStringList types;           // the type it gave each of them
-  bool pasted = false;         // the pasted name stood in the name field
-  bool timerFired = false;     // a timer fired after the paste
-  bool cancelled = false;      // Esc closed it
+  bool shown = false;       // the dialog came up
+  bool listed = false;      // it finished listing the folder
+  QString folder;           // the folder it showed then
+  QStringList entries;      // what its list held (only *.txt files and folders)
+  QStringList types;        // the type it gave each of them
+  bool pasted = false;      // the pasted name stood in the name field
+  bool timerFired = false;  // a timer fired after the paste
+  bool cancelled = false;   // Esc closed it
 };
 
 // Presses «Сними», takes the dialog to folder as a user does (its path in
@@ -161,8 +161,7 @@ class SaveDialogTest : public QObject {
 
  private Q_SLOTS:
   void initTestCase() {
-    components::TApplication::Instance()->SetTitle(QStringLiteral("Тарвело"));
-    components::TApplication::Instance()->SetExceptionDisplay(app::ShowErrorBox);
+    gui_test::SetUpAsTheProgram();
     startFolder = QDir::currentPath();
   }
 
@@ -209,9 +208,9 @@ class SaveDialogTest : public QObject {
 
     // The type shown is the one the name gives.
     QCOMPARE(visit.entries, QStringList{QStringLiteral("numbers.txt")});
-    QCOMPARE(visit.types.value(0),
-             QMimeDatabase().mimeTypeForFile(visit.entries[0], QMimeDatabase::MatchExtension)
-                 .comment());
+    QCOMPARE(
+        visit.types.value(0),
+        QMimeDatabase().mimeTypeForFile(visit.entries[0], QMimeDatabase::MatchExtension).comment());
     QCOMPARE(form->SaveDialog1->FileName(), QString());
   }
 
@@ -221,9 +220,12 @@ class SaveDialogTest : public QObject {
   void specialFilesDoNotHoldTheDialogUp_data() {
     QTest::addColumn<QString>("place");  // "" for a folder of FIFOs
     QTest::addColumn<QString>("pasted");
-    QTest::newRow("/proc") << "/proc" << "/proc/version";
-    QTest::newRow("/dev") << "/dev" << "/dev/null";
-    QTest::newRow("FIFOs") << "" << "pipe";
+    QTest::newRow("/proc") << "/proc"
+                           << "/proc/version";
+    QTest::newRow("/dev") << "/dev"
+                          << "/dev/null";
+    QTest::newRow("FIFOs") << ""
+                           << "pipe";
   }
   void specialFilesDoNotHoldTheDialogUp() {
     QFETCH(QString, place);

@@ -1,5 +1,7 @@
 // The progress dialog of a long save: when it comes, what it shows, and how
 // its Cancel stops the save, with real files, real widgets and real events.
+#include "components/save_progress.h"
+
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -7,10 +9,10 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QFile>
 #include <QPointer>
 #include <QProgressBar>
 #include <QProgressDialog>
@@ -33,7 +35,6 @@
 
 #include "app/Unit1.h"
 #include "app/error_display.h"
-#include "components/save_progress.h"
 #include "gui_test_support.h"
 #include "listing/errors.h"
 #include "listing/listing_file.h"
@@ -46,8 +47,8 @@ namespace {
 // More than any disk writes in the delay: the dialog is sure to come.
 listing::AreaText FullRange() {
   listing::AreaText text;
-  text.AppendListing({std::numeric_limits<std::int32_t>::min(),
-                      std::numeric_limits<std::int32_t>::max()});
+  text.AppendListing(
+      {std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()});
   return text;
 }
 
@@ -320,8 +321,7 @@ class SaveProgressTest : public QObject {
 
  private Q_SLOTS:
   void initTestCase() {
-    components::TApplication::Instance()->SetTitle(QStringLiteral("Тарвело"));
-    components::TApplication::Instance()->SetExceptionDisplay(app::ShowErrorBox);
+    gui_test::SetUpAsTheProgram();
     // A save that fails to stop must not fill the disk: files of this test
     // end at 2 GiB, where writing fails instead.
     std::signal(SIGXFSZ, SIG_IGN);

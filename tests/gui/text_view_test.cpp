@@ -39,7 +39,8 @@ QList<int> QtLineStarts(QString text, const QFont& font, text_model::Fixed width
   return starts;
 }
 
-QList<int> OurLineStarts(const listing::AreaText& text, const QFont& font, text_model::Fixed width) {
+QList<int> OurLineStarts(const listing::AreaText& text, const QFont& font,
+                         text_model::Fixed width) {
   const components::QtTextMeasurer measurer(font);
   text_model::LineLayout layout;
   layout.Reset(text, width, measurer);
@@ -79,10 +80,7 @@ class TextViewTest : public QObject {
   }
 
  private Q_SLOTS:
-  void initTestCase() {
-    components::TApplication::Instance()->SetTitle(QStringLiteral("Тарвело"));
-    components::TApplication::Instance()->SetExceptionDisplay(app::ShowErrorBox);
-  }
+  void initTestCase() { gui_test::SetUpAsTheProgram(); }
   void init() {
     form = std::make_unique<app::TForm1>();
     form->Show();
@@ -107,12 +105,13 @@ class TextViewTest : public QObject {
     if (!family.isEmpty()) font = QFont(family, points);
     const components::QtTextMeasurer measurer(font);
 
-    std::vector<listing::AreaText> texts = {
-        Listing(1, 300), Listing(-120, 130), Listing(95, 1010),
-        Listing(2147483647 - 30, 2147483647), Listing(-2147483647 - 1, -2147483647 + 30)};
+    std::vector<listing::AreaText> texts = {Listing(1, 300), Listing(-120, 130), Listing(95, 1010),
+                                            Listing(2147483647 - 30, 2147483647),
+                                            Listing(-2147483647 - 1, -2147483647 + 30)};
     // Typed text: long words, several spaces, line breaks; and cut numbers.
-    texts.emplace_back("lorem ipsum  dolor sit amet consectetur\nadipiscingelitseddoeiusmodtemporincididunt"
-                       " ut\n\nlabore   et dolore");
+    texts.emplace_back(
+        "lorem ipsum  dolor sit amet consectetur\nadipiscingelitseddoeiusmodtemporincididunt"
+        " ut\n\nlabore   et dolore");
     listing::AreaText cut = Listing(1, 200);
     cut.Erase(40, 7);
     cut.Insert(100, "word");
@@ -123,7 +122,8 @@ class TextViewTest : public QObject {
         continue;  // such a font's listings break early on purpose
       }
       std::vector<text_model::Fixed> widths;
-      for (int pixels = 40; pixels <= 480; pixels += 37) widths.push_back(64 * pixels + pixels % 64);
+      for (int pixels = 40; pixels <= 480; pixels += 37)
+        widths.push_back(64 * pixels + pixels % 64);
       // Exactly the width of the first 7 numbers, and 1/64 px less.
       const text_model::Fixed seven =
           measurer.NaturalWidth(shown.left(shown.indexOf(u' ', shown.indexOf(u"  ") + 1) + 1));
@@ -132,12 +132,29 @@ class TextViewTest : public QObject {
       for (const text_model::Fixed width : widths) {
         const QList<int> ours = OurLineStarts(text, font, width);
         const QList<int> qt = QtLineStarts(shown, font, width);
-        QVERIFY2(ours == qt, qPrintable(QStringLiteral("width %1/64 in %2: %3 lines, Qt %4; first difference at line %5 (%6 vs %7) of \"%8\"")
-                                           .arg(width).arg(font.family()).arg(ours.size()).arg(qt.size())
-                                           .arg([&] { int i = 0; while (i < ours.size() && i < qt.size() && ours[i] == qt[i]) ++i; return i; }())
-                                           .arg([&] { int i = 0; while (i < ours.size() && i < qt.size() && ours[i] == qt[i]) ++i; return i < ours.size() ? ours[i] : -1; }())
-                                           .arg([&] { int i = 0; while (i < ours.size() && i < qt.size() && ours[i] == qt[i]) ++i; return i < qt.size() ? qt[i] : -1; }())
-                                           .arg(shown.left(120))));
+        QVERIFY2(ours == qt,
+                 qPrintable(QStringLiteral("width %1/64 in %2: %3 lines, Qt %4; first difference "
+                                           "at line %5 (%6 vs %7) of \"%8\"")
+                                .arg(width)
+                                .arg(font.family())
+                                .arg(ours.size())
+                                .arg(qt.size())
+                                .arg([&] {
+                                  int i = 0;
+                                  while (i < ours.size() && i < qt.size() && ours[i] == qt[i]) ++i;
+                                  return i;
+                                }())
+                                .arg([&] {
+                                  int i = 0;
+                                  while (i < ours.size() && i < qt.size() && ours[i] == qt[i]) ++i;
+                                  return i < ours.size() ? ours[i] : -1;
+                                }())
+                                .arg([&] {
+                                  int i = 0;
+                                  while (i < ours.size() && i < qt.size() && ours[i] == qt[i]) ++i;
+                                  return i < qt.size() ? qt[i] : -1;
+                                }())
+                                .arg(shown.left(120))));
       }
     }
   }
@@ -228,7 +245,8 @@ class TextViewTest : public QObject {
     data.setText(QString(100, u'y'));
     const QPoint at = area->CharacterRect(3).center();
     // As a drag from elsewhere arrives: it enters, moves, and is dropped.
-    QDragEnterEvent enter(at, Qt::MoveAction | Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QDragEnterEvent enter(at, Qt::MoveAction | Qt::CopyAction, &data, Qt::LeftButton,
+                          Qt::NoModifier);
     QApplication::sendEvent(area->viewport(), &enter);
     QVERIFY(enter.isAccepted());
     QDragMoveEvent move(at, Qt::MoveAction | Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -266,7 +284,8 @@ class TextViewTest : public QObject {
     SetAreaText(listing::AreaText("1  2  "));
     QApplication::clipboard()->clear();
     const auto menuEntries = [this] {
-      QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10), area->mapToGlobal(QPoint(10, 10)));
+      QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10),
+                              area->mapToGlobal(QPoint(10, 10)));
       QApplication::sendEvent(area->viewport(), &event);
       QMenu* menu = area->findChild<QMenu*>();
       QStringList entries;
@@ -323,8 +342,7 @@ class TextViewTest : public QObject {
     const int count = text->characterCount();
     QVERIFY2(count > 0 && count < 100000, qPrintable(QString::number(count)));
     const int caret = text->cursorPosition();
-    QCOMPARE(text->text(caret, caret + 12),
-             QString::fromStdString(area->Text().Read(offset, 12)));
+    QCOMPARE(text->text(caret, caret + 12), QString::fromStdString(area->Text().Read(offset, 12)));
     const std::uint64_t line = area->Layout().LineOf(offset);
     QVERIFY(text->text(0, count).contains(area->LineText(line)));
     QVERIFY(text->text(0, count).startsWith(area->LineText(line - TRichEditAccessibleLines())));
@@ -343,8 +361,7 @@ class TextViewTest : public QObject {
     area->Select(offset, offset);
     const std::uint64_t line = area->Layout().LineOf(offset);
     QVERIFY(line >= area->TopLine() && line < area->TopLine() + area->VisibleLineCount());
-    const listing::RunPosition at =
-        listing::LocateInRun({-2147483647 - 1, 2147483647}, offset);
+    const listing::RunPosition at = listing::LocateInRun({-2147483647 - 1, 2147483647}, offset);
     const QString number =
         QString::fromStdString(listing::FormatNumber(static_cast<std::int32_t>(at.number)));
     QVERIFY2(area->LineText(line).contains(number), qPrintable(area->LineText(line)));

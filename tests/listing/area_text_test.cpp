@@ -57,9 +57,17 @@ TEST(AreaText, ListingsReadAsTheirNaiveText) {
   const struct {
     std::int64_t lower, upper;
   } ranges[] = {
-      {1, 5},         {0, 0},         {-2, 2},          {1, 100},
-      {-120, -95},    {-11, 11},      {95, 1005},       {9999990, 10000010},
-      {kMax - 3, kMax}, {kMin, kMin + 3}, {-1000000010, -999999990},
+      {1, 5},
+      {0, 0},
+      {-2, 2},
+      {1, 100},
+      {-120, -95},
+      {-11, 11},
+      {95, 1005},
+      {9999990, 10000010},
+      {kMax - 3, kMax},
+      {kMin, kMin + 3},
+      {-1000000010, -999999990},
       {999999990, 1000000010},
   };
   for (const auto& r : ranges) {
@@ -124,7 +132,8 @@ TEST(AreaText, SlicesAndTheirInsertionCostPiecesNotCharacters) {
   EXPECT_EQ(edited.Length(), full.Length());
   // A cut number on each side of each cut, whatever the length.
   EXPECT_LE(edited.PieceCount(), 6u);
-  for (const std::uint64_t at : {std::uint64_t{0}, std::uint64_t{5}, std::uint64_t{1} << 32, full.Length() - 30}) {
+  for (const std::uint64_t at :
+       {std::uint64_t{0}, std::uint64_t{5}, std::uint64_t{1} << 32, full.Length() - 30}) {
     EXPECT_EQ(edited.Read(at, 30), full.Read(at, 30)) << at;
   }
 }
@@ -292,8 +301,8 @@ std::u32string Ascii(const std::string& text) { return std::u32string(text.begin
 // same after every step.
 TEST(AreaText, EditsMatchTheSameEditsOnAString) {
   std::mt19937_64 random(20261218);
-  const std::vector<std::u32string> insertions = {U"", U"a", U"  ", U"-", U"7", U"Од", U"€😀",
-                                                  U"12  13  "};
+  const std::vector<std::u32string> insertions = {U"",  U"a",  U"  ", U"-",
+                                                  U"7", U"Од", U"€😀", U"12  13  "};
   for (int round = 0; round < 20; ++round) {
     AreaText text = Listed(-120, 1200);
     std::u32string model = Ascii(NaiveListing(-120, 1200));

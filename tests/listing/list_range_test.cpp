@@ -19,14 +19,14 @@ using testing::ElementsAre;
 // replacement, to show what a failure part-way leaves behind.
 class RecordingArea : public OutputArea {
  public:
-  explicit RecordingArea(std::string initial = {}) : text_(initial) {}
+  explicit RecordingArea(const std::string& initial = {}) : text_(initial) {}
 
   void Clear() override {
-    calls.push_back("clear");
+    calls.emplace_back("clear");
     text_ = AreaText();
   }
   AreaText Text() const override {
-    calls.push_back("read");
+    calls.emplace_back("read");
     return text_;
   }
   void SetText(AreaText&& text) override {

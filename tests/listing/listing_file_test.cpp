@@ -4,7 +4,6 @@
 #include <gmock/gmock.h>
 #include <grp.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -14,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -339,8 +339,8 @@ TEST_F(ListingFileTest, ExistingFileKeepsItsModeAndOwner) {
 TEST_F(ListingFileTest, WritesThroughSymbolicLinks) {
   const struct {
     std::vector<std::pair<std::string, std::string>> links;  // link, what it points to
-    std::string saved;    // the name the save is given
-    std::string reached;  // the file that gets the text
+    std::string saved;                                       // the name the save is given
+    std::string reached;                                     // the file that gets the text
     bool existing;
   } cases[] = {
       {{{"link.txt", "real.txt"}}, "link.txt", "real.txt", true},
@@ -352,7 +352,10 @@ TEST_F(ListingFileTest, WritesThroughSymbolicLinks) {
   int number = 0;
   for (const auto& c : cases) {
     const std::string base = Path("case" + std::to_string(number++));
-    const auto at = [&base](const std::string& name) { return base + "/" + name; };
+    const auto at = [&base](const std::string& name) {
+      std::string path = base;
+      return path.append("/").append(name);
+    };
     fs::create_directories(fs::path(at(c.reached)).parent_path());
     if (c.existing) {
       WriteBytes(at(c.reached), "old content, longer than the new");
@@ -503,9 +506,9 @@ TEST_F(ListingFileTest, StoppedSaveLeavesTheOldFileAsItWas) {
   for (const std::string& name : {Path("old.txt"), Path("new.txt")}) {
     WriteBytes(Path("old.txt"), old);
     int reports = 0;
-    EXPECT_THROW(SaveListingFile(name, text,
-                                 [&](std::uint64_t, std::uint64_t) { return ++reports < 2; }),
-                 ECancelled)
+    EXPECT_THROW(
+        SaveListingFile(name, text, [&](std::uint64_t, std::uint64_t) { return ++reports < 2; }),
+        ECancelled)
         << name;
     EXPECT_EQ(reports, 2);
     EXPECT_EQ(ReadBytes(Path("old.txt")), old);
@@ -728,12 +731,14 @@ TEST_F(ListingFileTest, KilledSaveLeavesNoTemporaryFile) {
   for (const bool atEnd : {false, true}) {
     for (const std::string& name : {Path("old.txt"), Path("new.txt")}) {
       WriteBytes(Path("old.txt"), old);
-      const Outcome outcome = SaveInChild([] { return true; }, [&] {
-        SaveListingFile(name, text, [atEnd](std::uint64_t written, std::uint64_t total) {
-          if (!atEnd || written == total) ::raise(SIGKILL);
-          return true;
-        });
-      });
+      const Outcome outcome = SaveInChild(
+          [] { return true; },
+          [&] {
+            SaveListingFile(name, text, [atEnd](std::uint64_t written, std::uint64_t total) {
+              if (!atEnd || written == total) ::raise(SIGKILL);
+              return true;
+            });
+          });
       EXPECT_EQ(outcome.thrown, "signal " + std::to_string(SIGKILL))
           << name << (atEnd ? " at the end: " : " part way: ") << outcome.message;
       EXPECT_EQ(ReadBytes(Path("old.txt")), old);

@@ -4,7 +4,6 @@
 
 #include <QImage>
 #include <QString>
-
 #include <cstdio>
 
 int main(int argc, char** argv) {
@@ -12,14 +11,16 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: icon_cardinals IMAGE\n");
     return 2;
   }
-  const QImage image = QImage(QString::fromLocal8Bit(argv[1])).convertToFormat(QImage::Format_ARGB32);
+  const QImage image =
+      QImage(QString::fromLocal8Bit(argv[1])).convertToFormat(QImage::Format_ARGB32);
   if (image.isNull()) {
     std::fprintf(stderr, "icon_cardinals: cannot read %s\n", argv[1]);
     return 1;
   }
   std::printf("%d, %d", image.width(), image.height());
   for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x) std::printf(", %u", static_cast<unsigned>(image.pixel(x, y)));
+    for (int x = 0; x < image.width(); ++x)
+      std::printf(", %u", static_cast<unsigned>(image.pixel(x, y)));
   std::printf("\n");
   return 0;
 }

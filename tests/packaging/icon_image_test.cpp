@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QImage>
 #include <QString>
-
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -35,7 +34,8 @@ QImage Source() {
 
 std::uint32_t Le(const QByteArray& data, qsizetype at, int bytes) {
   std::uint32_t value = 0;
-  for (int i = bytes - 1; i >= 0; --i) value = value << 8 | static_cast<std::uint8_t>(data.at(at + i));
+  for (int i = bytes - 1; i >= 0; --i)
+    value = value << 8 | static_cast<std::uint8_t>(data.at(at + i));
   return value;
 }
 
@@ -66,7 +66,8 @@ TEST(IconIco, ShowsTheSourcePixelForPixel) {
 
   // The palette follows the header as 16 BGRX quads; then the XOR image at 4
   // bits and the AND mask at 1 bit a pixel, both bottom row first.
-  const qsizetype palette = offset + 40, xor_image = palette + 16 * 4, and_mask = xor_image + 32 * 16;
+  const qsizetype palette = offset + 40, xor_image = palette + 16 * 4,
+                  and_mask = xor_image + 32 * 16;
   QImage decoded(32, 32, QImage::Format_ARGB32);
   for (int y = 0; y < 32; ++y) {
     const int stored_row = 31 - y;

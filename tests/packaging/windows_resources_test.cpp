@@ -37,7 +37,9 @@ std::uint32_t Le(const Bytes& data, std::size_t at, int bytes) {
   for (int i = bytes - 1; i >= 0; --i) value = value << 8 | data[at + i];
   return value;
 }
-std::uint16_t U16(const Bytes& data, std::size_t at) { return static_cast<std::uint16_t>(Le(data, at, 2)); }
+std::uint16_t U16(const Bytes& data, std::size_t at) {
+  return static_cast<std::uint16_t>(Le(data, at, 2));
+}
 std::uint32_t U32(const Bytes& data, std::size_t at) { return Le(data, at, 4); }
 
 std::size_t Align4(std::size_t offset) { return (offset + 3) & ~std::size_t{3}; }
@@ -46,7 +48,8 @@ std::string Utf8(const std::u16string& text) {
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
     std::uint32_t c = text[i];
-    if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size()) c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size())
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
     if (c < 0x80) {
       out += static_cast<char>(c);
     } else if (c < 0x800) {
@@ -110,7 +113,8 @@ std::vector<Resource> ReadRes(const Bytes& file) {
     field = Align4(field);
     // DataVersion (4), MemoryFlags (2), LanguageId (2), Version, Characteristics.
     resource.language = U16(file, field + 6);
-    if (field + 16 != at + header_size) throw std::runtime_error("header size disagrees with its fields");
+    if (field + 16 != at + header_size)
+      throw std::runtime_error("header size disagrees with its fields");
     const auto data_begin = file.begin() + static_cast<std::ptrdiff_t>(at + header_size);
     resource.data.assign(data_begin, data_begin + data_size);
     if (first) {
@@ -211,10 +215,10 @@ TEST_F(WindowsResources, IconGroupHasOneEntryForIconOne) {
     int bytes;
     std::uint32_t expected;
   } fields[] = {
-      {"reserved", 0, 2, 0},  {"type (icon)", 2, 2, 1}, {"count", 4, 2, 1},
-      {"width", 6, 1, 32},    {"height", 7, 1, 32},     {"colours", 8, 1, 16},
-      {"reserved", 9, 1, 0},  {"planes", 10, 2, 1},     {"bits a pixel", 12, 2, 4},
-      {"bytes", 14, 4, 744},  {"icon id", 18, 2, 1},
+      {"reserved", 0, 2, 0}, {"type (icon)", 2, 2, 1}, {"count", 4, 2, 1},
+      {"width", 6, 1, 32},   {"height", 7, 1, 32},     {"colours", 8, 1, 16},
+      {"reserved", 9, 1, 0}, {"planes", 10, 2, 1},     {"bits a pixel", 12, 2, 4},
+      {"bytes", 14, 4, 744}, {"icon id", 18, 2, 1},
   };
   for (const auto& f : fields) EXPECT_EQ(Le(group, f.offset, f.bytes), f.expected) << f.field;
 }
@@ -228,7 +232,7 @@ TEST_F(WindowsResources, IconOneIsTheIcoImage32x32At4Bits) {
     int bytes;
     std::uint32_t expected;
   } header[] = {
-      {"biSize", 0, 4, 40},  {"biWidth", 4, 4, 32},       {"biHeight (XOR + AND)", 8, 4, 64},
+      {"biSize", 0, 4, 40},   {"biWidth", 4, 4, 32},    {"biHeight (XOR + AND)", 8, 4, 64},
       {"biPlanes", 12, 2, 1}, {"biBitCount", 14, 2, 4}, {"biCompression", 16, 4, 0},
   };
   for (const auto& f : header) EXPECT_EQ(Le(icon, f.offset, f.bytes), f.expected) << f.field;
@@ -288,9 +292,9 @@ TEST_F(WindowsResources, VersionRecordStrings) {
     const char* key;
     const char* value;  // nullptr: any text but an empty one
   } expected[] = {
-      {"FileVersion", "0.0.1"},  {"ProductVersion", "0.0.1"}, {"LegalTrademarks", ""},
-      {"OriginalFilename", ""},  {"ProductName", ""},         {"CompanyName", nullptr},
-      {"FileDescription", nullptr}, {"InternalName", nullptr}, {"LegalCopyright", nullptr},
+      {"FileVersion", "0.0.1"},     {"ProductVersion", "0.0.1"}, {"LegalTrademarks", ""},
+      {"OriginalFilename", ""},     {"ProductName", ""},         {"CompanyName", nullptr},
+      {"FileDescription", nullptr}, {"InternalName", nullptr},   {"LegalCopyright", nullptr},
       {"Comments", nullptr},
   };
   EXPECT_EQ(values.size(), std::size(expected));

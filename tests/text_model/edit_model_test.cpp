@@ -52,11 +52,11 @@ TEST(EditModel, ErasingAndReplacing) {
   } cases[] = {
       {3, 3, true, nullptr, "1 2  3  ", 2},
       {3, 3, false, nullptr, "1    3  ", 3},
-      {0, 0, true, nullptr, "1  2  3  ", 0},     // nothing before the start
-      {9, 9, false, nullptr, "1  2  3  ", 9},    // nothing after the end
-      {1, 7, true, nullptr, "1  ", 1},           // a selection goes, either way
+      {0, 0, true, nullptr, "1  2  3  ", 0},   // nothing before the start
+      {9, 9, false, nullptr, "1  2  3  ", 9},  // nothing after the end
+      {1, 7, true, nullptr, "1  ", 1},         // a selection goes, either way
       {7, 1, false, nullptr, "1  ", 1},
-      {0, 9, true, "Од", "Од", 2},                // typing replaces the selection
+      {0, 9, true, "Од", "Од", 2},  // typing replaces the selection
       {3, 4, true, "-", "1  -  3  ", 4},
   };
   for (const auto& c : cases) {
@@ -108,8 +108,8 @@ TEST(EditModel, WordBoundaries) {
   const struct {
     std::uint64_t offset, next, previous, wordStart, wordEnd;
   } cases[] = {
-      {0, 4, 0, 0, 2},   {1, 4, 0, 0, 2},    {2, 4, 0, 2, 4},  {4, 9, 0, 4, 7},
-      {5, 9, 4, 4, 7},   {9, 12, 4, 9, 11},  {12, 14, 9, 12, 14}, {14, 14, 12, 14, 14},
+      {0, 4, 0, 0, 2}, {1, 4, 0, 0, 2},   {2, 4, 0, 2, 4},     {4, 9, 0, 4, 7},
+      {5, 9, 4, 4, 7}, {9, 12, 4, 9, 11}, {12, 14, 9, 12, 14}, {14, 14, 12, 14, 14},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(model.NextWordStart(c.offset), c.next) << c.offset;
@@ -125,7 +125,8 @@ TEST(EditModel, WordBoundaries) {
 TEST(EditModel, DeletingAndRestoringTheFullRangeCostsItsPieces) {
   EditModel model;
   listing::AreaText full;
-  full.AppendListing({std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()});
+  full.AppendListing(
+      {std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()});
   model.SetText(full);
   model.SelectAll();
   ASSERT_TRUE(model.Erase(true));

@@ -66,15 +66,10 @@ TEST(LineLayout, RunsBreakWhereTheirWordsWould) {
     std::int64_t lower, upper;
     const char* after;
   } texts[] = {
-      {"", 1, 300, ""},
-      {"", -120, 130, ""},
-      {"", 95, 1010, ""},
-      {"ab ", 1, 40, " cd"},
-      {"x", 5, 60, ""},      // the first number continues a word
-      {"\n", 7, 50, "\n\n"},  // after and before line breaks
-      {"   ", -12, 12, "e"},
-      {"", kMax - 30, kMax, ""},
-      {"", kMin, kMin + 30, ""},
+      {"", 1, 300, ""},      {"", -120, 130, ""},       {"", 95, 1010, ""},
+      {"ab ", 1, 40, " cd"}, {"x", 5, 60, ""},  // the first number continues a word
+      {"\n", 7, 50, "\n\n"},                    // after and before line breaks
+      {"   ", -12, 12, "e"}, {"", kMax - 30, kMax, ""}, {"", kMin, kMin + 30, ""},
   };
   for (const auto& t : texts) {
     listing::AreaText text(t.before);

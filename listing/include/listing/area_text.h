@@ -52,12 +52,16 @@ class AreaText {
   // Copying, moving and appending a listed number are inline: a listing does
   // each once per number.
   AreaText(const AreaText& other) noexcept
-      : shared_(other.shared_), pieces_(other.pieces_), length_(other.length_),
+      : shared_(other.shared_),
+        pieces_(other.pieces_),
+        length_(other.length_),
         bytes_(other.bytes_) {
     if (shared_ != nullptr) ++shared_->references;
   }
   AreaText(AreaText&& other) noexcept
-      : shared_(other.shared_), pieces_(other.pieces_), length_(other.length_),
+      : shared_(other.shared_),
+        pieces_(other.pieces_),
+        length_(other.length_),
         bytes_(other.bytes_) {
     other.Forget();
   }
@@ -177,9 +181,7 @@ class AreaText {
     std::uint64_t cellWidth = 0;
   };
 
-  bool IsNewest() const noexcept {
-    return shared_ != nullptr && length_ == shared_->newestLength;
-  }
+  bool IsNewest() const noexcept { return shared_ != nullptr && length_ == shared_->newestLength; }
   void FindStretch(std::int64_t number) noexcept;
   static void Destroy(Shared* shared) noexcept;
 

@@ -27,15 +27,29 @@ struct NumberRun {
 // A listing asks once per number, so no division: the bit length gives the
 // count of digits within one, and one comparison settles it.
 inline int NumberWidth(std::int64_t number) noexcept {
-  static constexpr std::uint64_t kPowersOfTen[] = {
-      1,         10,         100,         1000,         10000,         100000,
-      1000000,   10000000,   100000000,   1000000000,   10000000000,   100000000000,
-      1000000000000, 10000000000000, 100000000000000, 1000000000000000,
-      10000000000000000, 100000000000000000, 1000000000000000000};
+  static constexpr std::uint64_t kPowersOfTen[] = {1,
+                                                   10,
+                                                   100,
+                                                   1000,
+                                                   10000,
+                                                   100000,
+                                                   1000000,
+                                                   10000000,
+                                                   100000000,
+                                                   1000000000,
+                                                   10000000000,
+                                                   100000000000,
+                                                   1000000000000,
+                                                   10000000000000,
+                                                   100000000000000,
+                                                   1000000000000000,
+                                                   10000000000000000,
+                                                   100000000000000000,
+                                                   1000000000000000000};
   const std::uint64_t magnitude =
       number < 0 ? 0 - static_cast<std::uint64_t>(number) : static_cast<std::uint64_t>(number);
   // floor(log10(2) * bit length) is the count of digits or one less.
-  const int guess = (std::bit_width(magnitude | 1) * 1233) >> 12;
+  const int guess = (static_cast<int>(std::bit_width(magnitude | 1)) * 1233) >> 12;
   const int digits = guess + ((magnitude | 1) >= kPowersOfTen[guess]);
   return digits + (number < 0);
 }
