@@ -2,7 +2,10 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QString>
+#include <QTranslator>
 #include <exception>
 
 #include "app/Unit1.h"
@@ -10,6 +13,21 @@
 #include "components/application.h"
 
 namespace app {
+
+void InstallQtTranslations() {
+  const QLocale locale;  // the user's, from LANGUAGE, LC_ALL, LC_MESSAGES and LANG
+  // Debian's catalogs first; ours (a Qt resource) for the languages they lack.
+  const QString folders[] = {QLibraryInfo::path(QLibraryInfo::TranslationsPath),
+                             QStringLiteral(":/translations")};
+  for (const QString& folder : folders) {
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"), folder) &&
+        QCoreApplication::installTranslator(translator)) {
+      return;
+    }
+    delete translator;
+  }
+}
 
 int RunApplication(components::TApplication& application, const std::function<void()>& createForms) {
   application.SetTitle(QStringLiteral("Тарвело"));
@@ -26,6 +44,7 @@ int RunApplication(components::TApplication& application, const std::function<vo
 int RunProgram(const char* programName, const ProgramIdentity& identity) noexcept {
   try {
     components::TApplication application(programName);
+    InstallQtTranslations();
     QApplication::setWindowIcon(QIcon(identity.iconPath));
     QApplication::setApplicationVersion(identity.version);
     QGuiApplication::setDesktopFileName(identity.desktopFileName);

@@ -139,6 +139,11 @@ while read -r line; do
   name=$(sed 's/[ (|].*//; s/:.*//' <<<"$line")
   [[ " ${accounted[*]} " == *" $name "* ]] || fail "Depends declares '$line', which ships nothing the program loads"
 done <<<"$entries"
+recommends=$(field Recommends)
+for package in qt6-translations-l10n; do
+  tr ',' '\n' <<<"$recommends" | sed 's/^ *//; s/ .*//' | grep -qx -- "$package" \
+    || fail "Recommends does not name $package: $recommends"
+done
 
 # --- The unpacked program on a real X server ----------------------------------------
 # shellcheck source=tests/support/x-session.sh
