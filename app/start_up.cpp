@@ -1,6 +1,8 @@
 #include "app/start_up.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -13,6 +15,19 @@
 #include "components/application.h"
 
 namespace app {
+namespace {
+
+// Every size of the icon in folder, smallest first: the desktop picks the
+// one that fits where it shows it (title bar, task bar, window switcher).
+QIcon IconSizes(const QString& folder) {
+  QIcon icon;
+  const QFileInfoList images =
+      QDir(folder).entryInfoList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
+  for (const QFileInfo& image : images) icon.addFile(image.filePath());
+  return icon;
+}
+
+}  // namespace
 
 void InstallQtTranslations() {
   const QLocale locale;  // the user's, from LANGUAGE, LC_ALL, LC_MESSAGES and LANG
@@ -45,7 +60,7 @@ int RunProgram(const char* programName, const ProgramIdentity& identity) noexcep
   try {
     components::TApplication application(programName);
     InstallQtTranslations();
-    QApplication::setWindowIcon(QIcon(identity.iconPath));
+    QApplication::setWindowIcon(IconSizes(identity.iconFolder));
     QApplication::setApplicationVersion(identity.version);
     QGuiApplication::setDesktopFileName(identity.desktopFileName);
     return RunApplication(application, [&application] { application.CreateForm(Form1); });

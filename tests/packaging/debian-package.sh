@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# debian-package.sh CPACK BUILD_DIR DESKTOP_ID ICON.png ICON_CARDINALS X_SESSION.sh
+# debian-package.sh CPACK BUILD_DIR DESKTOP_ID ICON_DIR ICON.svg ICON_CARDINALS X_SESSION.sh
 #
 # Builds the Debian package from the build tree, unpacks it, checks that its
 # files are where a freedesktop.org desktop looks for them and that its control
 # file declares the packages of the libraries the program links, then starts the unpacked program in a real X
 # server, closes its window the way a person would and expects exit code 0.
+# ICON_DIR holds the icon as the build rendered it, tarvelo-<size>.png.
 set -euo pipefail
-cpack=$1 build=$2 id=$3 icon=$4 icon_cardinals=$5 x_session=$6
+cpack=$1 build=$2 id=$3 icon_dir=$4 svg=$5 icon_cardinals=$6 x_session=$7
+# The sizes a software centre and the desktops look for, smallest first.
+icon_sizes=(16 24 32 48 64 128 256)
+built_icon() { printf '%s/tarvelo-%03d.png' "$icon_dir" "$1"; }
 
 work=$(mktemp -d)
 pid=
@@ -34,14 +38,23 @@ dpkg-deb -x "$deb" "$root"
 expected=(
   "usr/bin/tarvelo"
   "usr/share/applications/$id.desktop"
-  "usr/share/icons/hicolor/32x32/apps/$id.png"
+  "usr/share/icons/hicolor/scalable/apps/$id.svg"
   "usr/share/metainfo/$id.metainfo.xml"
 )
+for size in "${icon_sizes[@]}"; do expected+=("usr/share/icons/hicolor/${size}x$size/apps/$id.png"); done
 found=$(cd "$root" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort)
 wanted=$(printf '%s\n' "${expected[@]}" | LC_ALL=C sort)
 [[ "$found" == "$wanted" ]] || fail "the package holds"$'\n'"$found"$'\n'"instead of"$'\n'"$wanted"
 [[ -x "$root/usr/bin/tarvelo" ]] || fail "usr/bin/tarvelo is not executable"
-cmp -s "$icon" "$root/usr/share/icons/hicolor/32x32/apps/$id.png" || fail "the themed icon is not tarvelo.png"
+# Each themed icon is the build's rendering of tarvelo.svg, at its size.
+for size in "${icon_sizes[@]}"; do
+  themed="$root/usr/share/icons/hicolor/${size}x$size/apps/$id.png"
+  [[ -f "$themed" ]] || continue
+  kind=$(file --brief "$themed")
+  [[ "$kind" == "PNG image data, $size x $size, "* ]] || fail "the ${size} px icon is: $kind"
+  cmp -s "$(built_icon "$size")" "$themed" || fail "the ${size} px icon is not the one rendered from tarvelo.svg"
+done
+cmp -s "$svg" "$root/usr/share/icons/hicolor/scalable/apps/$id.svg" || fail "the scalable icon is not tarvelo.svg"
 
 # The desktop entry starts the installed program and names the installed icon;
 # the AppStream component points at that desktop entry.
@@ -60,6 +73,23 @@ if ! appstreamcli validate-tree --no-net --pedantic --no-color "$root" >"$work/t
   cat "$work/tree.log" >&2
   fail "appstreamcli validate-tree"
 fi
+
+# A software centre's catalog, as a distribution composes it from the
+# package: the component with its icons and no issue of any kind.
+if ! appstreamcli compose --no-color --origin=tarvelo --result-root="$work/catalog" \
+    --hints-dir="$work/hints" "$root" >"$work/compose.log" 2>&1 \
+  || sed 's/\x1b\[[0-9;]*m//g' "$work/compose.log" | grep -qE '^ *[EWIP]: '; then
+  cat "$work/compose.log" >&2
+  fail "appstreamcli compose"
+fi
+catalog=$(zcat "$work/catalog/usr/share/swcatalog/xml/tarvelo.xml.gz" 2>/dev/null || true)
+grep -q "<id>$id</id>" <<<"$catalog" || fail "the composed catalog lacks $id"
+for size in 64 128; do
+  grep -q "<icon type=\"cached\" width=\"$size\" height=\"$size\">$id.png</icon>" <<<"$catalog" \
+    || fail "the composed catalog has no ${size} px icon"
+  [[ -f "$work/catalog/usr/share/swcatalog/icons/tarvelo/${size}x$size/$id.png" ]] \
+    || fail "compose made no ${size} px icon"
+done
 
 # --- Control file --------------------------------------------------------------
 field() { dpkg-deb --field "$deb" "$1"; }
@@ -160,8 +190,13 @@ pid=$!
 if window=$(wait_for_window Тарвело); then
   # The window shows the program's icon, and an X11 desktop can tie it to the
   # desktop entry: its WM_CLASS class is the entry's StartupWMClass.
-  shown=$(xprop -id "$window" -notype -f _NET_WM_ICON 32c _NET_WM_ICON | sed 's/^_NET_WM_ICON = //')
-  [[ "$shown" == "$("$icon_cardinals" "$icon")" ]] || fail "the window's icon is not tarvelo.png: ${shown:0:80}"
+  # -len: the largest sizes are more than xprop reads by default.
+  shown=$(xprop -len 1000000 -id "$window" -notype -f _NET_WM_ICON 32c _NET_WM_ICON | sed 's/^_NET_WM_ICON = //')
+  # Every size, smallest first, as the window manager picks among them.
+  images=()
+  for size in "${icon_sizes[@]}"; do images+=("$(built_icon "$size")"); done
+  [[ "$shown" == "$("$icon_cardinals" "${images[@]}")" ]] \
+    || fail "the window's icon is not the rendered sizes of tarvelo.svg: ${shown:0:80}"
   wm_class=$(xprop -id "$window" -notype WM_CLASS | sed -n 's/^WM_CLASS = "[^"]*", "\(.*\)"$/\1/p')
   [[ -n "$(entry StartupWMClass)" && "$wm_class" == "$(entry StartupWMClass)" ]] \
     || fail "the window's WM_CLASS class '$wm_class' is not the entry's StartupWMClass '$(entry StartupWMClass)'"
