@@ -170,7 +170,7 @@ while read -r line; do
   [[ " ${accounted[*]} " == *" $name "* ]] || fail "Depends declares '$line', which ships nothing the program loads"
 done <<<"$entries"
 recommends=$(field Recommends)
-for package in qt6-translations-l10n; do
+for package in qt6-translations-l10n qt6-wayland; do
   tr ',' '\n' <<<"$recommends" | sed 's/^ *//; s/ .*//' | grep -qx -- "$package" \
     || fail "Recommends does not name $package: $recommends"
 done
