@@ -38,6 +38,9 @@ dpkg-deb -x "$deb" "$root"
 expected=(
   "usr/bin/tarvelo"
   "usr/share/applications/$id.desktop"
+  "usr/share/doc/tarvelo/changelog.gz"
+  "usr/share/doc/tarvelo/copyright"
+  "usr/share/man/man1/tarvelo.1.gz"
   "usr/share/icons/hicolor/scalable/apps/$id.svg"
   "usr/share/metainfo/$id.metainfo.xml"
 )
@@ -90,6 +93,52 @@ for size in 64 128; do
   [[ -f "$work/catalog/usr/share/swcatalog/icons/tarvelo/${size}x$size/$id.png" ]] \
     || fail "compose made no ${size} px icon"
 done
+
+# --- What Debian asks of a package ----------------------------------------------
+# The changelog in Debian's format, for this version.
+changelog=$(zcat "$root/usr/share/doc/tarvelo/changelog.gz" 2>/dev/null || true)
+[[ "$(dpkg-parsechangelog --file - --show-field Version <<<"$changelog" 2>/dev/null)" == 0.0.1 ]] \
+  || fail "the changelog's latest entry is not version 0.0.1"
+# The copyright file in Debian's machine-readable form, with the licence the
+# metainfo names (MIT, which Debian calls Expat) and its whole text.
+copyright="$root/usr/share/doc/tarvelo/copyright"
+grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' "$copyright" \
+  || fail "the copyright file is not machine-readable"
+grep -q '<project_license>MIT</project_license>' "$metainfo" || fail "the metainfo names no MIT licence"
+grep -q '^License: Expat$' "$copyright" || fail "the copyright file does not name the Expat (MIT) licence"
+grep -q 'Permission is hereby granted, free of charge' "$copyright" \
+  || fail "the copyright file lacks the licence's text"
+# The manual page: what the program does, that it takes no arguments, the
+# files it writes; and groff reads it without a warning.
+man_page="$root/usr/share/man/man1/tarvelo.1.gz"
+manual=$(MANWIDTH=80 man --local-file "$man_page" 2>/dev/null || true)
+for section in NAME SYNOPSIS DESCRIPTION OPTIONS FILES "EXIT STATUS"; do
+  grep -qx "$section" <<<"$manual" || fail "the manual page has no $section section"
+done
+grep -q "takes no arguments" <<<"$manual" || fail "the manual page does not say the program takes no arguments"
+grep -q "\.txt" <<<"$manual" || fail "the manual page does not name the file the program writes"
+warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 --local-file "$man_page" 2>&1 >/dev/null || true)
+[[ -z "$warnings" ]] || fail "groff warns about the manual page: $warnings"
+
+# The program: hardened as Debian builds are, stripped, without the
+# compiler's notes.
+program="$root/usr/bin/tarvelo"
+readelf --dynamic "$program" | grep -q 'FLAGS.*BIND_NOW' || fail "the program is not linked with -z now"
+readelf --program-headers "$program" | grep -q GNU_RELRO || fail "the program is not linked with -z relro"
+[[ "$(readelf --file-header "$program" | sed -n 's/^ *Type: *\([A-Z]*\).*/\1/p')" == DYN ]] \
+  || fail "the program is not position-independent"
+nm --dynamic "$program" | grep -q '__[a-z]*_chk@' || fail "the program calls no fortified libc function"
+[[ "$(file --brief "$program")" == *", stripped" ]] || fail "the program is not stripped"
+readelf --section-headers "$program" | grep -qE ' \.(comment|note) ' \
+  && fail "the program keeps its .comment or .note section"
+
+# lintian, as a Debian maintainer runs it, with the informational and
+# pedantic tags too: nothing at all.
+if ! lintian --info --pedantic --no-tag-display-limit "$deb" >"$work/lintian.log" 2>&1 \
+  || grep -qE '^[EWIPX]: ' "$work/lintian.log"; then
+  cat "$work/lintian.log" >&2
+  fail "lintian"
+fi
 
 # --- Control file --------------------------------------------------------------
 field() { dpkg-deb --field "$deb" "$1"; }
