@@ -21,6 +21,9 @@ check() {  # check DESCRIPTION COMMAND...
   fi
 }
 
+# Qt's own save dialog, as on a desktop that offers none; desktop_dialog_test.sh
+# drives GTK's.
+unset QT_QPA_PLATFORMTHEME XDG_CURRENT_DESKTOP
 start_x_session
 work=$(mktemp -d)
 cleanup() { stop_x_session; rm -rf "$work"; }
