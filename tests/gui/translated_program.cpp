@@ -1,8 +1,9 @@
 // The program as it starts, translations and all, showing what Qt draws in
 // it and writing the texts down, for translations_test.sh: the context menu
 // of a bound field and of the output area, the save dialog opened by «Сними»
-// and the box that «Почни» shows for a bound that is no number. One line a
-// thing, "what: text|text|...", then the program is closed as a user would.
+// and its file list's menu, and the box that «Почни» shows for a bound that
+// is no number. One line a thing, "what: text|text|...", then the program is
+// closed as a user would.
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
@@ -84,6 +85,14 @@ void ReadSaveDialog(app::TForm1& form) {
       }
     }
     Say("dialog columns", columns);
+    // The file list's own menu, in whichever view the dialog shows.
+    for (auto* view : dialog.findChildren<QAbstractItemView*>()) {
+      if (view->isVisible() && (view->objectName() == QStringLiteral("treeView") ||
+                                view->objectName() == QStringLiteral("listView"))) {
+        ReadContextMenu("dialog list menu", view);
+        break;
+      }
+    }
     dialog.reject();
   });
   QTest::mouseClick(form.Button2, Qt::LeftButton);  // returns once the dialog is gone

@@ -42,6 +42,7 @@ output menu: &Undo|&Redo|Cu&t|&Copy|&Paste|Delete|Select All
 dialog buttons: &Save|Cancel
 dialog labels: Look in:|File &name:|Files of type:
 dialog columns: Name|Size|Type|Date Modified
+dialog list menu: &Rename|&Delete|Show &hidden files|&New Folder
 $message
 box button: OK"
 
@@ -51,6 +52,7 @@ output menu: &Rückgängig|Wieder&herstellen|&Ausschneiden|&Kopieren|Einf&ügen|
 dialog buttons: S&peichern|Abbrechen
 dialog labels: Suchen in:|Datei&name:|Dateien des Typs:
 dialog columns: Name|Größe|Typ|Änderungsdatum
+dialog list menu: &Umbenennen|&Löschen|&Versteckte Dateien anzeigen|&Neues Verzeichnis
 $message
 box button: OK"
 
@@ -60,6 +62,7 @@ output menu: &Врати|&Повтори|&Исечи|&Копирај|&Залеп
 dialog buttons: &Зачувај|Откажи
 dialog labels: Барај во:|&Име на датотеката:|Датотеки од тип:
 dialog columns: Име|Големина|Тип|Датум на измена
+dialog list menu: &Преименувај|&Избриши|Прикажи ги &скриените датотеки|&Нова папка
 $message
 box button: Во ред"
 
