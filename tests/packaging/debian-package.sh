@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# debian-package.sh CPACK BUILD_DIR DESKTOP_ID ICON_DIR ICON.svg ICON_CARDINALS X_SESSION.sh
+# debian-package.sh CPACK BUILD_DIR DESKTOP_ID ICON_DIR ICON.svg ICON_CARDINALS X_SESSION.sh BUILD
 #
 # Builds the Debian package from the build tree, unpacks it, checks that its
 # files are where a freedesktop.org desktop looks for them and that its control
 # file declares the packages of the libraries the program links, then starts the unpacked program in a real X
 # server, closes its window the way a person would and expects exit code 0.
-# ICON_DIR holds the icon as the build rendered it, tarvelo-<size>.png.
+# ICON_DIR holds the icon as the build rendered it, tarvelo-<size>.png; BUILD
+# is "release", or "sanitized" for a build with the sanitizers, which check
+# libc's calls themselves instead of fortifying them.
 set -euo pipefail
-cpack=$1 build=$2 id=$3 icon_dir=$4 svg=$5 icon_cardinals=$6 x_session=$7
+cpack=$1 build=$2 id=$3 icon_dir=$4 svg=$5 icon_cardinals=$6 x_session=$7 kind=$8
 # The sizes a software centre and the desktops look for, smallest first.
 icon_sizes=(16 24 32 48 64 128 256)
 built_icon() { printf '%s/tarvelo-%03d.png' "$icon_dir" "$1"; }
@@ -127,7 +129,9 @@ readelf --dynamic "$program" | grep -q 'FLAGS.*BIND_NOW' || fail "the program is
 readelf --program-headers "$program" | grep -q GNU_RELRO || fail "the program is not linked with -z relro"
 [[ "$(readelf --file-header "$program" | sed -n 's/^ *Type: *\([A-Z]*\).*/\1/p')" == DYN ]] \
   || fail "the program is not position-independent"
-nm --dynamic "$program" | grep -q '__[a-z]*_chk@' || fail "the program calls no fortified libc function"
+if [[ "$kind" == release ]]; then
+  nm --dynamic "$program" | grep -q '__[a-z]*_chk@' || fail "the program calls no fortified libc function"
+fi
 [[ "$(file --brief "$program")" == *", stripped" ]] || fail "the program is not stripped"
 readelf --section-headers "$program" | grep -qE ' \.(comment|note) ' \
   && fail "the program keeps its .comment or .note section"
