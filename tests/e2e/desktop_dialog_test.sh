@@ -56,16 +56,18 @@ choosers() {
   done
   return 0
 }
-# Presses «Сними» and waits up to 10 s for GTK's chooser.
+# Presses «Сними» and waits up to 10 s for GTK's chooser to have the
+# keyboard, so that what is typed next goes to it.
 open_chooser() {
-  local i
+  local i chooser=
   click 88 116
   for ((i = 0; i < 100; i++)); do
-    [[ -n "$(choosers)" ]] && { sleep 0.5; return 0; }
+    chooser=$(choosers | head -n 1)
+    [[ -n "$chooser" && "$(xdotool getwindowfocus 2>/dev/null)" == "$chooser" ]] && break
     sleep 0.1
   done
-  echo "GTK's file chooser did not appear"
-  return 1
+  [[ -n "$chooser" ]] || { echo "GTK's file chooser did not appear"; return 1; }
+  sleep 0.5
 }
 # Waits up to 10 s for the chooser to be gone.
 chooser_gone() {
@@ -133,8 +135,8 @@ key Return
 chooser_gone
 check "the name is kept after a cancel" holds exists.txt "8  9  "
 
-check "no other file was written" \
-  test "$(ls -A | LC_ALL=C sort | tr '\n' ' ')" == 'a"b.txt exists exists.txt numbers.txt '
+written=$(ls -A | LC_ALL=C sort | tr '\n' ' ')
+check "no other file was written: $written" test "$written" == 'a"b.txt exists exists.txt numbers.txt '
 [[ "$(cat exists)" == old ]] || { echo "FAILED: the file named 'exists' changed"; failures=$((failures + 1)); }
 
 xdotool windowactivate --sync "$WINDOW" 2>/dev/null || true
