@@ -36,6 +36,12 @@ mkdir "$work/folder" "$work/home"
 cd "$work/folder"  # the dialog opens in the current folder
 
 export QT_QPA_PLATFORM=xcb QT_QPA_PLATFORMTHEME=gtk3
+# In sanitizer builds, without the leak check: Qt's GTK theme leaks the names
+# GTK's chooser returns, and GLib its start-up tables, where no frame pointer
+# lets a suppression tell them from others (the slow unwinder that could makes
+# GTK too slow to drive). The other tests check the program's own leaks, with
+# Qt's dialog; AddressSanitizer and UBSan stay on here.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
 # GTK reads its settings over the session bus: one of its own, as on a desktop.
 dbus-run-session -- "$program" >"$work/program.log" 2>&1 &
