@@ -11,7 +11,7 @@ namespace app {
 
 // What the desktop knows the program by; the executable carries these.
 struct ProgramIdentity {
-  QString iconPath;  // a Qt resource
+  QString iconFolder;       // a Qt resource folder: the icon at each size, as PNGs
   QString version;
   QString desktopFileName;  // the desktop entry's name, without ".desktop"
 };
@@ -23,5 +23,12 @@ int RunProgram(const char* programName, const ProgramIdentity& identity) noexcep
 // Start-up from a ready application object: the title, then the forms that
 // createForms makes, then the message loop.
 int RunApplication(components::TApplication& application, const std::function<void()>& createForms);
+
+// Makes what Qt itself draws (dialogs, buttons, context menus) speak the
+// user's language: Qt's own catalog from the system where it has one, else
+// the program's, which holds the languages Qt has none for. The program's
+// own texts are Macedonian whatever the language. Needs the application
+// object; the translators live as long as it does.
+void InstallQtTranslations();
 
 }  // namespace app

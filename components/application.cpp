@@ -1,6 +1,9 @@
 #include "components/application.h"
 
+#include <QByteArray>
 #include <QFileInfo>
+#include <QList>
+#include <QStringList>
 #include <QtGlobal>
 #include <cstdio>
 #include <cstdlib>
@@ -18,16 +21,32 @@ const char* EPlatformError::ClassName() const noexcept { return "EPlatformError"
 
 namespace {
 
-bool PlatformNeedsDisplay() {
-  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-  return platform.isEmpty() || platform.startsWith("xcb") || platform.startsWith("wayland");
-}
-
-bool HaveDisplay() {
+// Why there is no display to open, naming what was looked for: the variable
+// that names the display of each platform that QT_QPA_PLATFORM asks for, or
+// of X11 and Wayland when it asks for none. Empty when one is named, or when
+// the platform needs no display.
+QString MissingDisplay() {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
-  return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+  const QByteArray asked = qgetenv("QT_QPA_PLATFORM");
+  QStringList looked;
+  for (const QByteArray& entry : (asked.isEmpty() ? QByteArray("xcb;wayland") : asked).split(';')) {
+    const qsizetype options = entry.indexOf(':');
+    const QByteArray name = options < 0 ? entry : entry.left(options);
+    const char* variable = name.startsWith("xcb")       ? "DISPLAY"
+                           : name.startsWith("wayland") ? "WAYLAND_DISPLAY"
+                                                        : nullptr;
+    if (variable == nullptr || !qEnvironmentVariableIsEmpty(variable)) return {};
+    if (!looked.contains(QLatin1String(variable))) looked.append(QLatin1String(variable));
+  }
+  const QString unset =
+      looked.size() == 1
+          ? looked.first() + QStringLiteral(" is not set")
+          : QStringLiteral("neither %1 is set").arg(looked.join(QStringLiteral(" nor ")));
+  if (asked.isEmpty()) return QStringLiteral("No display to show the window on: ") + unset;
+  return QStringLiteral("No display to show the window on: QT_QPA_PLATFORM asks for %1, and %2")
+      .arg(QString::fromLocal8Bit(asked), unset);
 #else
-  return true;
+  return {};
 #endif
 }
 
@@ -52,29 +71,91 @@ void SkipDesktopPortalWithoutSessionBus() {
 // Qt ends the process with abort() when its platform cannot start (a display
 // that does not answer, for one). While the application object is being
 // built, turn that into the start-up failure it is: one line on standard
-// error and exit code 1, with no core dump.
+// error and exit code 1, with no core dump. What Qt warns of meanwhile is
+// kept back: it goes into that line, and is passed on only if Qt starts.
 QtMessageHandler previousHandler = nullptr;
+
+struct HeldMessage {
+  QtMsgType type;
+  QByteArray category;
+  QString text;
+};
+QList<HeldMessage> heldMessages;
+
+bool QtWarned(QLatin1StringView words) {
+  for (const HeldMessage& held : heldMessages) {
+    if (held.text.contains(words)) return true;
+  }
+  return false;
+}
+
+// The failure in the user's terms: which display could not be opened, or
+// which platform is not installed. Qt's own message ends with advice to
+// reinstall the program, which is not what helps.
+QString PlatformFailure(const QString& qtText) {
+  QStringList reasons;
+  if (QtWarned(QLatin1StringView("could not connect to display"))) {
+    reasons.append(QStringLiteral("the X display \"%1\" (DISPLAY) cannot be opened: no X server "
+                                  "answers there")
+                       .arg(qEnvironmentVariable("DISPLAY")));
+  }
+  if (QtWarned(QLatin1StringView("Failed to create wl_display"))) {
+    reasons.append(QStringLiteral("the Wayland display \"%1\" (WAYLAND_DISPLAY) cannot be opened: "
+                                  "no compositor answers there")
+                       .arg(qEnvironmentVariable("WAYLAND_DISPLAY", QStringLiteral("wayland-0"))));
+  }
+  const QLatin1StringView notFound("Could not find the Qt platform plugin \"");
+  for (const HeldMessage& held : heldMessages) {
+    const qsizetype at = held.text.indexOf(notFound);
+    if (at < 0) continue;
+    const QString name = held.text.mid(at + notFound.size()).section(u'"', 0, 0);
+    reasons.append(QStringLiteral("Qt's platform \"%1\" is not installed").arg(name) +
+                   (name.startsWith(QLatin1StringView("wayland"))
+                        ? QStringLiteral(" (Debian's package qt6-wayland)")
+                        : QString()));
+  }
+  // Ended with a full stop, as the messages of the other start-up failures are.
+  if (!reasons.isEmpty()) {
+    return QStringLiteral("Cannot show the window: ") + reasons.join(u"; ") + u'.';
+  }
+  QString said = qtText.section(u'\n', 0, 0);
+  said.remove(QLatin1StringView(" Reinstalling the application may fix this problem."));
+  return said.endsWith(u'.') ? said : said + u'.';
+}
 
 void StartUpMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
   if (type == QtFatalMsg) {
-    std::fprintf(stderr, "Application Error: EPlatformError: %s\n", qUtf8Printable(text));
+    std::fprintf(stderr, "Application Error: EPlatformError: %s\n",
+                 qUtf8Printable(PlatformFailure(text)));
     std::fflush(stderr);
     std::_Exit(1);
   }
-  if (previousHandler != nullptr) previousHandler(type, context, text);
+  heldMessages.append({type, QByteArray(context.category), text});
+}
+
+void PassOnHeldMessages() {
+  for (const HeldMessage& held : std::exchange(heldMessages, {})) {
+    const QMessageLogContext context(nullptr, 0, nullptr, held.category.constData());
+    if (previousHandler != nullptr) {
+      previousHandler(held.type, context, held.text);
+    } else {
+      qt_message_output(held.type, context, held.text);
+    }
+  }
 }
 
 }  // namespace
 
 TApplication::TApplication(const char* programName) {
-  if (PlatformNeedsDisplay() && !HaveDisplay()) {
-    throw EPlatformError("No display to show the window on: DISPLAY is not set");
+  if (const QString missing = MissingDisplay(); !missing.isEmpty()) {
+    throw EPlatformError(missing.toStdString());
   }
   argv_[0] = const_cast<char*>(programName);
   SkipDesktopPortalWithoutSessionBus();
   previousHandler = qInstallMessageHandler(StartUpMessageHandler);
   qt_ = std::make_unique<QApplication>(argc_, argv_);
   qInstallMessageHandler(previousHandler);
+  PassOnHeldMessages();
   instance_ = this;
   sessionEnd_ = std::make_unique<SessionEndWatcher>(qt_.get(), [this] {
     if (mainForm_) mainForm_->Close();

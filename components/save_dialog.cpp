@@ -48,6 +48,11 @@ class OneNameDialog : public QFileDialog {
  public:
   using QFileDialog::QFileDialog;
 
+  // True when the desktop shows its own dialog for this one (a platform
+  // theme such as GTK's offers one): Qt then makes none of its widgets.
+  // Asked before any setting, while the dialog may still be the desktop's.
+  bool IsTheDesktops() const { return NameField() == nullptr; }
+
   // The confirmed name as a full path.
   QString ChosenName() const {
     return quotedName_.isEmpty() ? selectedFiles().value(0) : quotedName_;
@@ -145,8 +150,11 @@ QStringList TSaveDialog::NameFilters() const {
 bool TSaveDialog::Execute() {
   NameOnlyIconProvider icons;  // made first: the dialog's file list asks it to the end
   OneNameDialog dialog(QApplication::activeWindow());
-  dialog.setIconProvider(&icons);
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  if (!dialog.IsTheDesktops()) {
+    dialog.setIconProvider(&icons);
+    // Qt's own from here on, whatever the settings below would allow.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+  }
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);

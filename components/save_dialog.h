@@ -17,7 +17,10 @@ namespace components {
 // first selected; no default extension, no title or starting folder of its
 // own; no question before replacing a file and no existence checks; one
 // name, taken as typed, double quotes and all, and never an empty one;
-// resizable. The dialog is Qt's own, the same on every platform.
+// resizable. The dialog is the desktop's where the desktop offers one
+// (through a Qt platform theme such as GTK's), else Qt's own; the handling
+// of quotes and empty names above is Qt's own dialog's; the desktop's has
+// its own.
 class TSaveDialog : public QObject, public TComponent {
   Q_OBJECT
   // File types as alternating descriptions and patterns: "Text|*.txt".

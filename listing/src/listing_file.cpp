@@ -387,7 +387,7 @@ bool Reserve(int descriptor, off_t oldLength, std::uint64_t length) {
   if (unsupported && FillPastEnd(descriptor, oldLength, newLength)) return true;
   struct stat now;
   if (::fstat(descriptor, &now) == 0 && now.st_size != oldLength) {
-    (void)::ftruncate(descriptor, oldLength);
+    [[maybe_unused]] const int ignored = ::ftruncate(descriptor, oldLength);  // the save fails either way
   }
   return false;
 }

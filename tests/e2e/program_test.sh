@@ -21,6 +21,9 @@ check() {  # check DESCRIPTION COMMAND...
   fi
 }
 
+# Qt's own save dialog, as on a desktop that offers none; desktop_dialog_test.sh
+# drives GTK's.
+unset QT_QPA_PLATFORMTHEME XDG_CURRENT_DESKTOP
 start_x_session
 work=$(mktemp -d)
 cleanup() { stop_x_session; rm -rf "$work"; }
@@ -260,6 +263,36 @@ code=$?
 set -e
 check "without a display the program exits with code 1" test "$code" -eq 1
 check "and says why on standard error" grep -q "Application Error: EPlatformError" "$work/no-display.txt"
+check "naming both variables it looked for" \
+  grep -qx "Application Error: EPlatformError: No display to show the window on: neither DISPLAY nor WAYLAND_DISPLAY is set." "$work/no-display.txt"
+
+# no_display NAME EXPECTED VAR=VALUE...: the program, with only these display
+# settings, exits with code 1 and says EXPECTED in one line, Qt's advice to
+# reinstall left out.
+no_display() {
+  local name=$1 expected=$2 code
+  shift 2
+  set +e
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$@" "$program" 2>"$work/no-display.txt"
+  code=$?
+  set -e
+  check "$name: exit code 1" test "$code" -eq 1
+  check "$name: one line on standard error" test "$(grep -c . "$work/no-display.txt")" -eq 1
+  check "$name: says '$expected'" grep -qF "Application Error: EPlatformError: $expected" "$work/no-display.txt"
+  check "$name: without Qt's advice" bash -c "! grep -q Reinstalling '$work/no-display.txt'"
+}
+no_display "Wayland asked for, none named" \
+  "No display to show the window on: QT_QPA_PLATFORM asks for wayland, and WAYLAND_DISPLAY is not set." \
+  QT_QPA_PLATFORM=wayland
+# A display number that no X server has.
+unused=99
+while [[ -e /tmp/.X11-unix/X$unused || -e /tmp/.X$unused-lock ]]; do unused=$((unused + 1)); done
+no_display "a display without a server" \
+  "Cannot show the window: the X display \":$unused\" (DISPLAY) cannot be opened: no X server answers there." \
+  DISPLAY=":$unused"
+no_display "a platform that is not installed" \
+  "Cannot show the window: Qt's platform \"nosuch\" is not installed." \
+  QT_QPA_PLATFORM=nosuch DISPLAY=":$unused"
 
 fi
 

@@ -1,4 +1,5 @@
 // The main window through real widgets and real key and mouse events.
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QFontInfo>
@@ -77,6 +78,18 @@ class MainWindowTest : public QObject {
     QCOMPARE(form->Label1->focusPolicy(), Qt::NoFocus);
     QCOMPARE(QFontInfo(form->Button1->font()).pointSize(), 8);
     QCOMPARE(form->SaveDialog1->Filter(), QStringLiteral("Text|*.txt"));
+  }
+
+  // What a screen reader announces for the fields and the output area.
+  void accessibleNames() {
+    const auto name = [](QWidget* widget) {
+      QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+      return accessible != nullptr ? accessible->text(QAccessible::Name) : QString();
+    };
+    QCOMPARE(name(form->Edit1), QStringLiteral("Од"));
+    QCOMPARE(name(form->Edit2), QStringLiteral("До"));
+    QCOMPARE(name(form->re1), QStringLiteral("Резултат"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(form->re1)->role(), QAccessible::EditableText);
   }
 
   void firstFocusIsInTheOutputArea() {

@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
-# debian-package.sh CPACK BUILD_DIR DESKTOP_ID ICON.png ICON_CARDINALS X_SESSION.sh
+# debian-package.sh CPACK BUILD_DIR DESKTOP_ID ICON_DIR ICON.svg ICON_CARDINALS X_SESSION.sh BUILD
 #
 # Builds the Debian package from the build tree, unpacks it, checks that its
 # files are where a freedesktop.org desktop looks for them and that its control
 # file declares the packages of the libraries the program links, then starts the unpacked program in a real X
 # server, closes its window the way a person would and expects exit code 0.
+# ICON_DIR holds the icon as the build rendered it, tarvelo-<size>.png; BUILD
+# is "release", or "sanitized" for a build with the sanitizers, which check
+# libc's calls themselves instead of fortifying them.
 set -euo pipefail
-cpack=$1 build=$2 id=$3 icon=$4 icon_cardinals=$5 x_session=$6
+cpack=$1 build=$2 id=$3 icon_dir=$4 svg=$5 icon_cardinals=$6 x_session=$7 kind=$8
+# The sizes a software centre and the desktops look for, smallest first.
+icon_sizes=(16 24 32 48 64 128 256)
+built_icon() { printf '%s/tarvelo-%03d.png' "$icon_dir" "$1"; }
 
 work=$(mktemp -d)
 pid=
@@ -34,14 +40,26 @@ dpkg-deb -x "$deb" "$root"
 expected=(
   "usr/bin/tarvelo"
   "usr/share/applications/$id.desktop"
-  "usr/share/icons/hicolor/32x32/apps/$id.png"
+  "usr/share/doc/tarvelo/changelog.gz"
+  "usr/share/doc/tarvelo/copyright"
+  "usr/share/man/man1/tarvelo.1.gz"
+  "usr/share/icons/hicolor/scalable/apps/$id.svg"
   "usr/share/metainfo/$id.metainfo.xml"
 )
+for size in "${icon_sizes[@]}"; do expected+=("usr/share/icons/hicolor/${size}x$size/apps/$id.png"); done
 found=$(cd "$root" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort)
 wanted=$(printf '%s\n' "${expected[@]}" | LC_ALL=C sort)
 [[ "$found" == "$wanted" ]] || fail "the package holds"$'\n'"$found"$'\n'"instead of"$'\n'"$wanted"
 [[ -x "$root/usr/bin/tarvelo" ]] || fail "usr/bin/tarvelo is not executable"
-cmp -s "$icon" "$root/usr/share/icons/hicolor/32x32/apps/$id.png" || fail "the themed icon is not tarvelo.png"
+# Each themed icon is the build's rendering of tarvelo.svg, at its size.
+for size in "${icon_sizes[@]}"; do
+  themed="$root/usr/share/icons/hicolor/${size}x$size/apps/$id.png"
+  [[ -f "$themed" ]] || continue
+  kind=$(file --brief "$themed")
+  [[ "$kind" == "PNG image data, $size x $size, "* ]] || fail "the ${size} px icon is: $kind"
+  cmp -s "$(built_icon "$size")" "$themed" || fail "the ${size} px icon is not the one rendered from tarvelo.svg"
+done
+cmp -s "$svg" "$root/usr/share/icons/hicolor/scalable/apps/$id.svg" || fail "the scalable icon is not tarvelo.svg"
 
 # The desktop entry starts the installed program and names the installed icon;
 # the AppStream component points at that desktop entry.
@@ -59,6 +77,71 @@ if ! appstreamcli validate-tree --no-net --pedantic --no-color "$root" >"$work/t
   || grep -qE '^ *[EWIP]: ' "$work/tree.log"; then
   cat "$work/tree.log" >&2
   fail "appstreamcli validate-tree"
+fi
+
+# A software centre's catalog, as a distribution composes it from the
+# package: the component with its icons and no issue of any kind.
+if ! appstreamcli compose --no-color --origin=tarvelo --result-root="$work/catalog" \
+    --hints-dir="$work/hints" "$root" >"$work/compose.log" 2>&1 \
+  || sed 's/\x1b\[[0-9;]*m//g' "$work/compose.log" | grep -qE '^ *[EWIP]: '; then
+  cat "$work/compose.log" >&2
+  fail "appstreamcli compose"
+fi
+catalog=$(zcat "$work/catalog/usr/share/swcatalog/xml/tarvelo.xml.gz" 2>/dev/null || true)
+grep -q "<id>$id</id>" <<<"$catalog" || fail "the composed catalog lacks $id"
+for size in 64 128; do
+  grep -q "<icon type=\"cached\" width=\"$size\" height=\"$size\">$id.png</icon>" <<<"$catalog" \
+    || fail "the composed catalog has no ${size} px icon"
+  [[ -f "$work/catalog/usr/share/swcatalog/icons/tarvelo/${size}x$size/$id.png" ]] \
+    || fail "compose made no ${size} px icon"
+done
+
+# --- What Debian asks of a package ----------------------------------------------
+# The changelog in Debian's format, for this version.
+changelog=$(zcat "$root/usr/share/doc/tarvelo/changelog.gz" 2>/dev/null || true)
+[[ "$(dpkg-parsechangelog --file - --show-field Version <<<"$changelog" 2>/dev/null)" == 0.0.1 ]] \
+  || fail "the changelog's latest entry is not version 0.0.1"
+# The copyright file in Debian's machine-readable form, with the licence the
+# metainfo names (MIT, which Debian calls Expat) and its whole text.
+copyright="$root/usr/share/doc/tarvelo/copyright"
+grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' "$copyright" \
+  || fail "the copyright file is not machine-readable"
+grep -q '<project_license>MIT</project_license>' "$metainfo" || fail "the metainfo names no MIT licence"
+grep -q '^License: Expat$' "$copyright" || fail "the copyright file does not name the Expat (MIT) licence"
+grep -q 'Permission is hereby granted, free of charge' "$copyright" \
+  || fail "the copyright file lacks the licence's text"
+# The manual page: what the program does, that it takes no arguments, the
+# files it writes; and groff reads it without a warning.
+man_page="$root/usr/share/man/man1/tarvelo.1.gz"
+manual=$(MANWIDTH=80 man --local-file "$man_page" 2>/dev/null || true)
+for section in NAME SYNOPSIS DESCRIPTION OPTIONS FILES "EXIT STATUS"; do
+  grep -qx "$section" <<<"$manual" || fail "the manual page has no $section section"
+done
+grep -q "takes no arguments" <<<"$manual" || fail "the manual page does not say the program takes no arguments"
+grep -q "\.txt" <<<"$manual" || fail "the manual page does not name the file the program writes"
+warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 --local-file "$man_page" 2>&1 >/dev/null || true)
+[[ -z "$warnings" ]] || fail "groff warns about the manual page: $warnings"
+
+# The program: hardened as Debian builds are, stripped, without the
+# compiler's notes.
+program="$root/usr/bin/tarvelo"
+readelf --dynamic "$program" | grep -q 'FLAGS.*BIND_NOW' || fail "the program is not linked with -z now"
+readelf --program-headers "$program" | grep -q GNU_RELRO || fail "the program is not linked with -z relro"
+[[ "$(readelf --file-header "$program" | sed -n 's/^ *Type: *\([A-Z]*\).*/\1/p')" == DYN ]] \
+  || fail "the program is not position-independent"
+if [[ "$kind" == release ]]; then
+  nm --dynamic "$program" | grep -q '__[a-z]*_chk@' || fail "the program calls no fortified libc function"
+fi
+[[ "$(file --brief "$program")" == *", stripped" ]] || fail "the program is not stripped"
+readelf --section-headers "$program" | grep -qE ' \.(comment|note) ' \
+  && fail "the program keeps its .comment or .note section"
+
+# lintian, as a Debian maintainer runs it, with the informational and
+# pedantic tags too: nothing at all.
+if ! lintian --info --pedantic --no-tag-display-limit "$deb" >"$work/lintian.log" 2>&1 \
+  || grep -qE '^[EWIPX]: ' "$work/lintian.log"; then
+  cat "$work/lintian.log" >&2
+  fail "lintian"
 fi
 
 # --- Control file --------------------------------------------------------------
@@ -139,6 +222,11 @@ while read -r line; do
   name=$(sed 's/[ (|].*//; s/:.*//' <<<"$line")
   [[ " ${accounted[*]} " == *" $name "* ]] || fail "Depends declares '$line', which ships nothing the program loads"
 done <<<"$entries"
+recommends=$(field Recommends)
+for package in qt6-translations-l10n qt6-wayland; do
+  tr ',' '\n' <<<"$recommends" | sed 's/^ *//; s/ .*//' | grep -qx -- "$package" \
+    || fail "Recommends does not name $package: $recommends"
+done
 
 # --- The unpacked program on a real X server ----------------------------------------
 # shellcheck source=tests/support/x-session.sh
@@ -155,8 +243,13 @@ pid=$!
 if window=$(wait_for_window Тарвело); then
   # The window shows the program's icon, and an X11 desktop can tie it to the
   # desktop entry: its WM_CLASS class is the entry's StartupWMClass.
-  shown=$(xprop -id "$window" -notype -f _NET_WM_ICON 32c _NET_WM_ICON | sed 's/^_NET_WM_ICON = //')
-  [[ "$shown" == "$("$icon_cardinals" "$icon")" ]] || fail "the window's icon is not tarvelo.png: ${shown:0:80}"
+  # -len: the largest sizes are more than xprop reads by default.
+  shown=$(xprop -len 1000000 -id "$window" -notype -f _NET_WM_ICON 32c _NET_WM_ICON | sed 's/^_NET_WM_ICON = //')
+  # Every size, smallest first, as the window manager picks among them.
+  images=()
+  for size in "${icon_sizes[@]}"; do images+=("$(built_icon "$size")"); done
+  [[ "$shown" == "$("$icon_cardinals" "${images[@]}")" ]] \
+    || fail "the window's icon is not the rendered sizes of tarvelo.svg: ${shown:0:80}"
   wm_class=$(xprop -id "$window" -notype WM_CLASS | sed -n 's/^WM_CLASS = "[^"]*", "\(.*\)"$/\1/p')
   [[ -n "$(entry StartupWMClass)" && "$wm_class" == "$(entry StartupWMClass)" ]] \
     || fail "the window's WM_CLASS class '$wm_class' is not the entry's StartupWMClass '$(entry StartupWMClass)'"

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QString>
+#include <QStringList>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -91,10 +94,23 @@ TEST(IconIco, ShowsTheSourcePixelForPixel) {
   EXPECT_EQ(Pixels(decoded), Pixels(Source()));
 }
 
-TEST(IconResource, ServesThePngAtTheProgramsPath) {
-  const QImage served(":/icons/tarvelo.png");
-  ASSERT_FALSE(served.isNull()) << "no :/icons/tarvelo.png";
-  EXPECT_EQ(Pixels(served), Pixels(QImage(kDir + "/tarvelo.png")));
+// The window's icon: every size rendered from tarvelo.svg, and nothing else.
+TEST(IconResource, ServesEverySizeTheBuildRendered) {
+  QStringList expected;
+  for (const QString& size : QStringLiteral(TARVELO_ICON_SIZES).split(u',')) {
+    const QString name = QStringLiteral("tarvelo-%1.png").arg(size.toInt(), 3, 10, QChar(u'0'));
+    expected.append(name);
+    const QImage served(":/icons/" + name);
+    ASSERT_FALSE(served.isNull()) << "no :/icons/" << name.toStdString();
+    EXPECT_EQ(served.size(), QSize(size.toInt(), size.toInt())) << name.toStdString();
+    EXPECT_EQ(Pixels(served), Pixels(QImage(QStringLiteral(TARVELO_ICON_DIR "/") + name)))
+        << name.toStdString();
+    // The tile's rounded corners are see-through; its middle is not.
+    EXPECT_EQ(qAlpha(served.pixel(0, 0)), 0) << name.toStdString();
+    EXPECT_EQ(qAlpha(served.pixel(served.width() / 2, served.height() / 2)), 255)
+        << name.toStdString();
+  }
+  EXPECT_EQ(QDir(QStringLiteral(":/icons")).entryList(QDir::Files, QDir::Name), expected);
 }
 
 }  // namespace

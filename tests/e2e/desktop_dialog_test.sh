@@ -1,0 +1,161 @@
+#!/usr/bin/env bash
+# The save dialog where the desktop offers its own: the real program with
+# Qt's GTK platform theme (qt6-gtk-platformtheme), as on GNOME or XFCE, in a
+# real X server, driven through xdotool. «Сними» shows GTK's file chooser,
+# and the results are those of Qt's own dialog: the name as typed plus
+# ".txt", quotes and all, in the current folder; an existing file replaced
+# without a question; the confirmed name kept for the next time, and kept by
+# a cancel.
+#   desktop_dialog_test.sh PROGRAM
+set -euo pipefail
+program=$(realpath "$1")
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../support/x-session.sh"
+
+passes=0 failures=0
+check() {  # check DESCRIPTION COMMAND...
+  if "${@:2}"; then
+    echo "ok: $1"
+    passes=$((passes + 1))
+  else
+    echo "FAILED: $1"
+    failures=$((failures + 1))
+  fi
+}
+
+start_x_session
+work=$(mktemp -d)
+pid=
+cleanup() {
+  if [[ -n "$pid" ]]; then kill "$pid" 2>/dev/null || true; fi
+  stop_x_session
+  rm -rf "$work"
+}
+trap cleanup EXIT
+mkdir "$work/folder" "$work/home"
+cd "$work/folder"  # the dialog opens in the current folder
+
+export QT_QPA_PLATFORM=xcb QT_QPA_PLATFORMTHEME=gtk3
+# In sanitizer builds, without the leak check: Qt's GTK theme leaks the names
+# GTK's chooser returns, and GLib its start-up tables, where no frame pointer
+# lets a suppression tell them from others (the slow unwinder that could makes
+# GTK too slow to drive). The other tests check the program's own leaks, with
+# Qt's dialog; AddressSanitizer and UBSan stay on here.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
+# GTK reads its settings over the session bus: one of its own, as on a desktop.
+dbus-run-session -- "$program" >"$work/program.log" 2>&1 &
+pid=$!
+WINDOW=$(wait_for_window Тарвело)
+xdotool windowactivate --sync "$WINDOW" 2>/dev/null || true
+sleep 0.3
+
+click() { xdotool mousemove --window "$WINDOW" "$1" "$2" click 1; sleep 0.2; }
+type_text() { xdotool type --delay 30 -- "$1"; sleep 0.2; }
+key() { xdotool key "$@"; sleep 0.3; }
+
+# GTK's chooser has no title; it is known by its window role.
+choosers() {
+  local id
+  for id in $(xdotool search --onlyvisible --class . 2>/dev/null || true); do
+    xprop -id "$id" WM_WINDOW_ROLE 2>/dev/null | grep -q '"GtkFileChooserDialog"' && echo "$id"
+  done
+  return 0
+}
+# Presses «Сними» and waits up to 10 s for GTK's chooser to have the
+# keyboard, so that what is typed next goes to it.
+open_chooser() {
+  local i chooser=
+  click 88 116
+  for ((i = 0; i < 100; i++)); do
+    chooser=$(choosers | head -n 1)
+    [[ -n "$chooser" && "$(xdotool getwindowfocus 2>/dev/null)" == "$chooser" ]] && break
+    sleep 0.1
+  done
+  [[ -n "$chooser" ]] || { echo "GTK's file chooser did not appear"; return 1; }
+  sleep 0.5
+}
+# Waits up to 10 s for the chooser to be gone.
+chooser_gone() {
+  local i
+  for ((i = 0; i < 100; i++)); do
+    [[ -z "$(choosers)" ]] && return 0
+    sleep 0.1
+  done
+  echo "the chooser is still there"
+  return 1
+}
+# Waits up to 10 s for FILE to hold exactly TEXT.
+holds() {
+  local i
+  for ((i = 0; i < 100; i++)); do
+    [[ -f "$1" && "$(cat "$1")" == "$2" && $(stat -c %s "$1") -eq ${#2} ]] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+list() {  # list FROM TO: a listing in the output area
+  click 30 42; key ctrl+a; type_text "$1"
+  click 120 42; key ctrl+a; type_text "$2"
+  click 88 76
+}
+
+list 1 3
+check "«Сними» shows GTK's file chooser" open_chooser
+type_text numbers
+key Return
+check "the chooser closes on Enter" chooser_gone
+check "the listing is saved as numbers.txt in the current folder" holds numbers.txt "1  2  3  "
+
+open_chooser
+type_text 'a"b'
+key Return
+chooser_gone
+check "a name with quotes is one name, taken as typed" holds 'a"b.txt' "1  2  3  "
+
+# The name typed is a file that exists: replaced with no question, which
+# would keep the chooser open.
+echo old >exists
+list 4 5
+open_chooser
+type_text exists
+key Return
+check "an existing name asks no question" chooser_gone
+check "and the listing is saved" holds exists.txt "4  5  "
+
+# The chooser starts from the kept name: Enter alone saves there again.
+list 6 7
+open_chooser
+key Return
+chooser_gone
+check "the next chooser starts from the kept name" holds exists.txt "6  7  "
+
+# A cancel keeps the name, and saves nothing.
+list 8 9
+open_chooser
+key Escape
+check "Esc closes the chooser" chooser_gone
+check "and saves nothing" holds exists.txt "6  7  "
+open_chooser
+key Return
+chooser_gone
+check "the name is kept after a cancel" holds exists.txt "8  9  "
+
+written=$(ls -A | LC_ALL=C sort | tr '\n' ' ')
+check "no other file was written: $written" test "$written" == 'a"b.txt exists exists.txt numbers.txt '
+[[ "$(cat exists)" == old ]] || { echo "FAILED: the file named 'exists' changed"; failures=$((failures + 1)); }
+
+xdotool windowactivate --sync "$WINDOW" 2>/dev/null || true
+key alt+F4
+if wait_for_exit "$pid"; then
+  pid=
+  check "the program ends with exit code 0" test "$EXIT_CODE" -eq 0
+else
+  check "the program ends after Alt+F4" false
+fi
+echo "$passes passed, $failures failed"
+if ((failures > 0)); then
+  echo "--- program output" >&2
+  cat "$work/program.log" >&2
+fi
+[[ $failures -eq 0 ]]
