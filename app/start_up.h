@@ -11,7 +11,7 @@ namespace app {
 
 // What the desktop knows the program by; the executable carries these.
 struct ProgramIdentity {
-  QString iconFolder;       // a Qt resource folder: the icon at each size, as PNGs
+  QString iconFolder;  // a Qt resource folder: the icon at each size, as PNGs
   QString version;
   QString desktopFileName;  // the desktop entry's name, without ".desktop"
 };

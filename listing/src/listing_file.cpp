@@ -387,7 +387,8 @@ bool Reserve(int descriptor, off_t oldLength, std::uint64_t length) {
   if (unsupported && FillPastEnd(descriptor, oldLength, newLength)) return true;
   struct stat now;
   if (::fstat(descriptor, &now) == 0 && now.st_size != oldLength) {
-    [[maybe_unused]] const int ignored = ::ftruncate(descriptor, oldLength);  // the save fails either way
+    [[maybe_unused]] const int ignored =
+        ::ftruncate(descriptor, oldLength);  // the save fails either way
   }
   return false;
 }

@@ -24,7 +24,8 @@ int main(int argc, char** argv) {
     }
     std::printf(i == 1 ? "%d, %d" : ", %d, %d", image.width(), image.height());
     for (int y = 0; y < image.height(); ++y)
-      for (int x = 0; x < image.width(); ++x) std::printf(", %u", static_cast<unsigned>(image.pixel(x, y)));
+      for (int x = 0; x < image.width(); ++x)
+        std::printf(", %u", static_cast<unsigned>(image.pixel(x, y)));
   }
   std::printf("\n");
   return 0;

@@ -9,7 +9,6 @@
 #include <QImage>
 #include <QString>
 #include <QStringList>
-
 #include <cstdint>
 #include <string>
 #include <vector>
