@@ -9,17 +9,7 @@ program=$(realpath "$1")
 part=${2:-main}
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../support/x-session.sh"
-
-passes=0 failures=0
-check() {  # check DESCRIPTION COMMAND...
-  if "${@:2}"; then
-    echo "ok: $1"
-    passes=$((passes + 1))
-  else
-    echo "FAILED: $1"
-    failures=$((failures + 1))
-  fi
-}
+source "$here/../support/checks.sh"
 
 # Qt's own save dialog, as on a desktop that offers none; desktop_dialog_test.sh
 # drives GTK's.
