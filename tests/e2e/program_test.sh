@@ -39,7 +39,11 @@ windows_titled() {  # windows_titled NAME COUNT
 start_program() {
   "$program" >"$work/program.log" 2>&1 &
   PROGRAM_PID=$!
-  WINDOW=$(wait_for_window "Тарвело")
+  if ! WINDOW=$(wait_for_window "Тарвело" 60); then
+    echo "the program's output:"; cat "$work/program.log"
+    echo "visible windows:"; visible_windows '.' | while read -r w; do xdotool getwindowname "$w"; done
+    exit 1
+  fi
   xdotool windowactivate --sync "$WINDOW" 2>/dev/null || true
   sleep 0.3
 }
