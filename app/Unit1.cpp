@@ -1,6 +1,5 @@
 #include "app/Unit1.h"
 
-#include <QFile>
 #include <string>
 
 #include "components/form_reader.h"
@@ -12,9 +11,10 @@ namespace app {
 
 TForm1* Form1 = nullptr;
 
-const QString TForm1::kDescription = QStringLiteral(":/forms/Unit1.ui");
+// Where the build keeps form descriptions: TARVELO_FORMS comes before the name.
+const std::string TForm1::kDescription = TARVELO_FORMS "Unit1.ui";
 
-TForm1::TForm1(const QString& description) {
+TForm1::TForm1(const std::string& description) : TForm("TForm1") {
   components::ReadForm(*this, description);
   re1 = Find<components::TRichEdit>("re1");
   Edit1 = Find<components::TEdit>("Edit1");
@@ -42,8 +42,7 @@ void TForm1::Button1Click(TObject* /*Sender*/) {
 
 void TForm1::Button2Click(TObject* /*Sender*/) {
   if (!SaveDialog1->Execute()) return;
-  const std::string target =
-      listing::ListingFileName(QFile::encodeName(SaveDialog1->FileName()).toStdString());
+  const std::string target = listing::ListingFileName(SaveDialog1->NativeFileName());
   components::TSaveProgress progress(this);
   listing::SaveListingFile(target, re1->Text(), progress.Callback());
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include <string>
 
 #include "components/button.h"
 #include "components/edit.h"
@@ -16,13 +16,11 @@ using components::TObject;
 // The main window: two bound fields, the output area and three commands.
 // Its layout and settings come from the form description Unit1.ui.
 class TForm1 : public components::TForm {
-  Q_OBJECT
-
  public:
   // The description the window is built from; a test may name another.
-  static const QString kDescription;
+  static const std::string kDescription;
 
-  explicit TForm1(const QString& description = kDescription);
+  explicit TForm1(const std::string& description = kDescription);
 
   components::TRichEdit* re1;
   components::TEdit* Edit1;

@@ -1,121 +1,40 @@
 #include "app/error_display.h"
 
-#include <QApplication>
-#include <QGridLayout>
-#include <QLabel>
-#include <QLayoutItem>
-#include <QMessageBox>
-#include <QPalette>
-#include <QScreen>
-#include <QStringView>
-#include <QStyle>
-#include <QTextDocument>
-#include <QTextEdit>
-#include <QTextOption>
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
-#include <memory>
+#include <string>
 #include <utility>
 
 #include "components/application.h"
 #include "components/error_text.h"
+#include "components/message_box.h"
 #include "listing/errors.h"
 
 namespace app {
 namespace {
 
-// The box's width Qt's own message box wraps its text at: half the screen,
-// at most 500 pixels.
-int WrapWidth(const QRect& screen) { return std::min(screen.width() / 2, 500); }
-
-// Qt's message box shows its text in a label that breaks no word wider than
-// the box and never scrolls: a long bound made a box taller than the screen,
-// or one with the message cut off. The label's place goes to a read-only
-// view of the same plain text that breaks lines anywhere when it must and
-// scrolls, sized to the text as far as the screen allows; the label stays,
-// hidden, as the box's text.
-void ShowTextInAView(QMessageBox& box) {
-  auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-  auto* grid = qobject_cast<QGridLayout*>(box.layout());
-  if (label == nullptr || grid == nullptr) return;  // Qt's own box, then
-
-  auto* view = new QTextEdit(&box);
-  view->setObjectName(QStringLiteral("messageText"));
-  view->setReadOnly(true);
-  view->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-  view->setFocusPolicy(Qt::StrongFocus);  // Tab reaches it, to scroll by keys
-  view->setFrameShape(QFrame::NoFrame);
-  view->setLineWrapMode(QTextEdit::WidgetWidth);
-  view->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-  view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  QPalette colours = view->palette();
-  colours.setColor(QPalette::Base, colours.color(QPalette::Window));
-  view->setPalette(colours);
-  view->document()->setDocumentMargin(0);
-  view->setPlainText(label->text());
-  const std::unique_ptr<QLayoutItem> labelItem(grid->replaceWidget(label, view));
-  if (!labelItem) {
-    delete view;
-    return;
+// The code point that ends a UTF-8 text, or 0 when the end is not one.
+char32_t LastCodePoint(const std::string& text) {
+  std::size_t start = text.size();
+  while (start > 0 && (static_cast<unsigned char>(text[start - 1]) & 0xC0) == 0x80) --start;
+  if (start == 0) return 0;
+  --start;
+  const auto lead = static_cast<unsigned char>(text[start]);
+  const std::size_t length = text.size() - start;
+  if (lead < 0x80) return length == 1 ? lead : 0;
+  const std::size_t expected = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+  if (length != expected) return 0;
+  char32_t code = lead & (0x7F >> expected);
+  for (std::size_t i = start + 1; i < text.size(); ++i) {
+    code = (code << 6) | (static_cast<unsigned char>(text[i]) & 0x3F);
   }
-  label->hide();
-
-  // What the rest of the box takes beside and below the text: measured with
-  // the view at a size that surely decides the box's own.
-  constexpr int kLarge = 100000;
-  view->setFixedSize(kLarge, kLarge);
-  grid->invalidate();
-  grid->activate();
-  const QSize rest = grid->totalMinimumSize() - QSize(kLarge, kLarge);
-
-  const QRect screen = box.screen()->availableGeometry();
-  const int scrollBar = box.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
-  // A little room for the caret's pixel and rounding, so that a line that
-  // fits is not broken.
-  constexpr int kSlack = 4;
-  const int widest = std::max(1, WrapWidth(screen) - rest.width() - scrollBar);
-  QTextDocument* text = view->document();
-  text->setTextWidth(-1);
-  const int width = std::min(static_cast<int>(std::ceil(text->idealWidth())) + kSlack, widest);
-  text->setTextWidth(width);
-  const int height = static_cast<int>(std::ceil(text->size().height())) + kSlack;
-  // The box, its frame too, stays well inside the screen; taller text scrolls.
-  const int tallest =
-      std::max(view->fontMetrics().lineSpacing() * 3, screen.height() * 2 / 3 - rest.height());
-  if (height <= tallest) {
-    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view->setFixedSize(width, height);
-  } else {
-    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    view->setFixedSize(width + scrollBar, tallest);
-  }
-  grid->invalidate();
-}
-
-// The box both error displays show: the stop icon, the text as plain text
-// (markup in a bound stands as typed), one OK.
-void ShowCriticalBox(const QString& caption, const QString& text, QWidget* parent) {
-  QMessageBox box(QMessageBox::Critical, caption, QString(), QMessageBox::Ok, parent);
-  box.setTextFormat(Qt::PlainText);
-  box.setText(text);
-  box.setDefaultButton(QMessageBox::Ok);
-  box.setWindowModality(Qt::ApplicationModal);
-  ShowTextInAView(box);
-  box.exec();
+  return code;
 }
 
 }  // namespace
 
-QString WithClosingPeriod(QString message) {
-  if (message.isEmpty()) return message;
-  // The last character, surrogate pairs taken whole.
-  const QStringView text(message);
-  char32_t last = text.back().unicode();
-  if (text.size() >= 2 && QChar::isLowSurrogate(last) && text[text.size() - 2].isHighSurrogate()) {
-    last = QChar::surrogateToUcs4(text[text.size() - 2], text.back());
-  }
-  if (last > U'.') message += u'.';
+std::string WithClosingPeriod(std::string message) {
+  // Compared by the last character, a multi-byte one taken whole.
+  if (!message.empty() && LastCodePoint(message) > U'.') message += '.';
   return message;
 }
 
@@ -132,18 +51,16 @@ bool IsSilent(std::exception_ptr error) {
 void ShowErrorBox(const std::exception_ptr& error) {
   // The user stopped the command: there is nothing to tell.
   if (IsSilent(error)) return;
-  ShowCriticalBox(components::TApplication::Instance()->Title(),
-                  WithClosingPeriod(components::ErrorMessage(error)), QApplication::activeWindow());
+  components::ShowErrorMessage(components::TApplication::Instance()->Title(),
+                               WithClosingPeriod(components::ErrorMessage(error)));
 }
 
 void ShowStartUpFailure(const std::exception_ptr& error) noexcept {
   try {
-    const QString text = QStringLiteral("%1: %2").arg(
-        components::ErrorClassName(error), WithClosingPeriod(components::ErrorMessage(error)));
-    std::fprintf(stderr, "Application Error: %s\n", qUtf8Printable(text));
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) {
-      ShowCriticalBox(QStringLiteral("Application Error"), text, nullptr);
-    }
+    const std::string text = components::ErrorClassName(error) + ": " +
+                             WithClosingPeriod(components::ErrorMessage(error));
+    std::fprintf(stderr, "Application Error: %s\n", text.c_str());
+    components::ShowErrorMessage("Application Error", text);
   } catch (...) {
     std::fputs("Application Error\n", stderr);
   }

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QString>
 #include <exception>
+#include <string>
 
 namespace app {
 
 // A message as the error box shows it: a "." is added when the message is
-// not empty and its last character's code is above that of ".".
-QString WithClosingPeriod(QString message);
+// not empty and its last character's code is above that of ".". UTF-8.
+std::string WithClosingPeriod(std::string message);
 
 // An error that the display shows nothing for: a command the user stopped.
 bool IsSilent(std::exception_ptr error);

@@ -1,6 +1,5 @@
 #include "app/start_up.h"
 
 int main(int /*argc*/, char* argv[]) {
-  return app::RunProgram(argv[0], {QStringLiteral(":/icons"), QStringLiteral(TARVELO_VERSION),
-                                   QStringLiteral(TARVELO_DESKTOP_ID)});
+  return app::RunProgram(argv[0], {TARVELO_ICON, TARVELO_VERSION, TARVELO_DESKTOP_ID});
 }

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <new>
+#include <string>
 #include <typeinfo>
 #include <utility>
 
@@ -15,44 +16,44 @@ namespace components {
 
 namespace {
 
-QString Demangled(const char* name) {
+std::string Demangled(const char* name) {
 #if __has_include(<cxxabi.h>)
   int status = 0;
   char* readable = abi::__cxa_demangle(name, nullptr, nullptr, &status);
   if (status == 0 && readable != nullptr) {
-    QString result = QString::fromUtf8(readable);
+    std::string result(readable);
     std::free(readable);
     return result;
   }
 #endif
-  return QString::fromUtf8(name);
+  return name;
 }
 
 }  // namespace
 
-QString ErrorMessage(std::exception_ptr error) {
+std::string ErrorMessage(std::exception_ptr error) {
   try {
     std::rethrow_exception(std::move(error));
   } catch (const listing::Exception& e) {
-    return QString::fromStdString(e.Message());
+    return e.Message();
   } catch (const std::bad_alloc&) {
-    return QStringLiteral("Out of memory");
+    return "Out of memory";
   } catch (const std::exception& e) {
-    return QString::fromUtf8(e.what());
+    return e.what();
   } catch (...) {
-    return QStringLiteral("Unknown error");
+    return "Unknown error";
   }
 }
 
-QString ErrorClassName(std::exception_ptr error) {
+std::string ErrorClassName(std::exception_ptr error) {
   try {
     std::rethrow_exception(std::move(error));
   } catch (const listing::Exception& e) {
-    return QString::fromUtf8(e.ClassName());
+    return e.ClassName();
   } catch (const std::exception& e) {
     return Demangled(typeid(e).name());
   } catch (...) {
-    return QStringLiteral("unknown exception");
+    return "unknown exception";
   }
 }
 

@@ -1,14 +1,14 @@
 #pragma once
 
-#include <QString>
 #include <exception>
+#include <string>
 
 namespace components {
 
-// The text of any error, for display: an Exception's message, "Out of
+// The text of any error, in UTF-8, for display: an Exception's message, "Out of
 // memory" for std::bad_alloc, what() for other standard exceptions.
-QString ErrorMessage(std::exception_ptr error);
+std::string ErrorMessage(std::exception_ptr error);
 // The class name of an error, for the start-up failure box.
-QString ErrorClassName(std::exception_ptr error);
+std::string ErrorClassName(std::exception_ptr error);
 
 }  // namespace components

@@ -1,31 +1,8 @@
 #pragma once
 
-#include <QLabel>
-
-#include "components/component.h"
-
-namespace components {
-
-// A caption that never takes the focus and sizes itself to its text.
-class TLabel : public QLabel, public TComponent {
-  Q_OBJECT
-  Q_PROPERTY(bool AutoSize READ AutoSize WRITE SetAutoSize)
-
- public:
-  explicit TLabel(QWidget* parent = nullptr);
-
-  bool AutoSize() const noexcept { return autoSize_; }
-  void SetAutoSize(bool autoSize);
-
-  void Loaded() override { FitToText(); }
-
- protected:
-  void changeEvent(QEvent* event) override;
-
- private:
-  void FitToText();
-
-  bool autoSize_ = true;
-};
-
-}  // namespace components
+// The back end this build is for: Win32 on Windows, Qt elsewhere.
+#if defined(_WIN32)
+#include "components/win32/label.h"
+#else
+#include "components/qt/label.h"
+#endif

@@ -1,12 +1,8 @@
 #pragma once
 
-#include <QObject>
-#include <functional>
-
-namespace components {
-
-// Every component is a Qt object; handlers receive the one that fired.
-using TObject = QObject;
-using TNotifyEvent = std::function<void(TObject* sender)>;
-
-}  // namespace components
+// The back end this build is for: Win32 on Windows, Qt elsewhere.
+#if defined(_WIN32)
+#include "components/win32/object.h"
+#else
+#include "components/qt/object.h"
+#endif

@@ -73,7 +73,7 @@ class ErrorDisplayTest : public QObject {
   void periodRule() {
     QFETCH(QString, message);
     QFETCH(QString, shown);
-    QCOMPARE(app::WithClosingPeriod(message), shown);
+    QCOMPARE(QString::fromStdString(app::WithClosingPeriod(message.toStdString())), shown);
   }
 
   void theBox_data() {
@@ -193,7 +193,7 @@ class ErrorDisplayTest : public QObject {
   }
 
   void descriptionNamingAMissingHandlerFailsStartUp() {
-    QFile real(app::TForm1::kDescription);
+    QFile real(QString::fromStdString(app::TForm1::kDescription));
     QVERIFY(real.open(QIODevice::ReadOnly));
     QByteArray description = real.readAll();
     QVERIFY(description.contains("<slot>Button3Click()</slot>"));
@@ -208,7 +208,7 @@ class ErrorDisplayTest : public QObject {
     const gui_test::SeenBox& seen = box.seen;
     std::unique_ptr<app::TForm1> form;
     const int exitCode = app::RunApplication(*components::TApplication::Instance(), [&] {
-      form = std::make_unique<app::TForm1>(broken.fileName());
+      form = std::make_unique<app::TForm1>(broken.fileName().toStdString());
     });
     QCOMPARE(exitCode, 1);
     QVERIFY(!form);  // never made, so never shown

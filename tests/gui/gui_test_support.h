@@ -27,7 +27,7 @@ namespace gui_test {
 // The application object as start-up leaves it: the program's title and its
 // error display. For every test class's initTestCase.
 inline void SetUpAsTheProgram() {
-  components::TApplication::Instance()->SetTitle(QStringLiteral("Тарвело"));
+  components::TApplication::Instance()->SetTitle("Тарвело");
   components::TApplication::Instance()->SetExceptionDisplay(app::ShowErrorBox);
 }
 

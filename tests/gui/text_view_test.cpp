@@ -12,8 +12,8 @@
 
 #include "app/Unit1.h"
 #include "app/error_display.h"
-#include "components/qt_text_measurer.h"
-#include "components/rich_edit_accessible.h"
+#include "components/qt/qt_text_measurer.h"
+#include "components/qt/rich_edit_accessible.h"
 #include "components/text_model/line_layout.h"
 #include "gui_test_support.h"
 #include "listing/format_number.h"

@@ -21,6 +21,7 @@
 #include "app/Unit1.h"
 #include "app/start_up.h"
 #include "components/application.h"
+#include "components/qt/qt_translations.h"
 #include "gui_test_support.h"
 
 namespace {
@@ -110,7 +111,7 @@ void ReadErrorBox(app::TForm1& form) {
 
 int main(int /*argc*/, char* argv[]) {
   components::TApplication application(argv[0]);
-  app::InstallQtTranslations();
+  components::InstallQtTranslations();
   QTimer::singleShot(0, [] {
     app::TForm1& form = *app::Form1;
     ReadContextMenu("field menu", form.Edit1);

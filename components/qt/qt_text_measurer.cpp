@@ -1,4 +1,4 @@
-#include "components/qt_text_measurer.h"
+#include "components/qt/qt_text_measurer.h"
 
 #include <QFontMetricsF>
 #include <QTextLayout>

@@ -4,6 +4,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
@@ -186,6 +187,10 @@ bool TSaveDialog::Execute() {
   if (chosen.isEmpty()) return false;
   fileName_ = chosen;
   return true;
+}
+
+std::string TSaveDialog::NativeFileName() const {
+  return QFile::encodeName(fileName_).toStdString();
 }
 
 }  // namespace components

@@ -6,12 +6,13 @@
 #include <QShowEvent>
 #include <QSize>
 #include <QWindow>
+#include <utility>
 
 #include "components/form_reader.h"
 
 namespace components {
 
-TForm::TForm() : client_(new QWidget) {
+TForm::TForm(std::string className) : className_(std::move(className)), client_(new QWidget) {
   setFrameShape(QFrame::NoFrame);
   setFocusPolicy(Qt::NoFocus);
   setWidgetResizable(true);
@@ -23,11 +24,6 @@ void TForm::Loaded() {
   // Until the window manager has framed the window, the client size is the
   // one the description stores; a window's position is that of its frame.
   move(left_, top_);
-}
-
-QString TForm::ClassName() const {
-  const QString name = QLatin1String(metaObject()->className());
-  return name.mid(name.lastIndexOf(u':') + 1);
 }
 
 void TForm::MissingComponent(const char* name) const {

@@ -1,9 +1,9 @@
-#include "components/rich_edit_accessible.h"
+#include "components/qt/rich_edit_accessible.h"
 
 #include <algorithm>
 
+#include "components/qt/text_offsets.h"
 #include "components/rich_edit.h"
-#include "components/text_offsets.h"
 
 namespace components {
 namespace {

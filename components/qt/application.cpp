@@ -1,7 +1,10 @@
 #include "components/application.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFileInfo>
+#include <QFileInfoList>
+#include <QIcon>
 #include <QList>
 #include <QStringList>
 #include <QtGlobal>
@@ -11,7 +14,8 @@
 
 #include "components/error_text.h"
 #include "components/form.h"
-#include "components/session_end_watcher.h"
+#include "components/qt/qt_translations.h"
+#include "components/qt/session_end_watcher.h"
 
 namespace components {
 
@@ -20,6 +24,16 @@ TApplication* TApplication::instance_ = nullptr;
 const char* EPlatformError::ClassName() const noexcept { return "EPlatformError"; }
 
 namespace {
+
+// Every size of the icon in folder, smallest first: the desktop picks the
+// one that fits where it shows it (title bar, task bar, window switcher).
+QIcon IconSizes(const QString& folder) {
+  QIcon icon;
+  const QFileInfoList images =
+      QDir(folder).entryInfoList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
+  for (const QFileInfo& image : images) icon.addFile(image.filePath());
+  return icon;
+}
 
 // Why there is no display to open, naming what was looked for: the variable
 // that names the display of each platform that QT_QPA_PLATFORM asks for, or
@@ -169,11 +183,20 @@ TApplication::~TApplication() {
   instance_ = nullptr;
 }
 
-void TApplication::SetTitle(const QString& title) {
-  QApplication::setApplicationDisplayName(title);
+void TApplication::Initialize(const ProgramIdentity& identity) {
+  InstallQtTranslations();
+  QApplication::setWindowIcon(IconSizes(QString::fromStdString(identity.icon)));
+  QApplication::setApplicationVersion(QString::fromStdString(identity.version));
+  QGuiApplication::setDesktopFileName(QString::fromStdString(identity.desktopFileName));
 }
 
-QString TApplication::Title() const { return QApplication::applicationDisplayName(); }
+void TApplication::SetTitle(const std::string& title) {
+  QApplication::setApplicationDisplayName(QString::fromStdString(title));
+}
+
+std::string TApplication::Title() const {
+  return QApplication::applicationDisplayName().toStdString();
+}
 
 void TApplication::Adopt(std::unique_ptr<TForm> form, std::function<void()> forget) {
   // Only one form is ever made; a second would need an owner list.
@@ -199,7 +222,7 @@ void TApplication::HandleException(std::exception_ptr error) noexcept {
     error = std::current_exception();  // the display itself failed: say that instead
   }
   try {
-    std::fprintf(stderr, "%s\n", qUtf8Printable(ErrorMessage(error)));
+    std::fprintf(stderr, "%s\n", ErrorMessage(error).c_str());
   } catch (...) {
     std::fputs("Unknown error\n", stderr);
   }

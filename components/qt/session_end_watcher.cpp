@@ -1,4 +1,4 @@
-#include "components/session_end_watcher.h"
+#include "components/qt/session_end_watcher.h"
 
 #include <QMetaObject>
 #include <QObject>

@@ -257,6 +257,8 @@ class Reader {
 
 }  // namespace
 
-void ReadForm(TForm& form, const QString& descriptionPath) { Reader(form, descriptionPath).Read(); }
+void ReadForm(TForm& form, const std::string& descriptionPath) {
+  Reader(form, QString::fromStdString(descriptionPath)).Read();
+}
 
 }  // namespace components

@@ -17,8 +17,8 @@
 #include <utility>
 
 #include "components/handler_dispatch.h"
-#include "components/rich_edit_accessible.h"
-#include "components/text_offsets.h"
+#include "components/qt/rich_edit_accessible.h"
+#include "components/qt/text_offsets.h"
 #include "listing/errors.h"
 
 namespace components {

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QScrollArea>
+#include <QString>
+#include <string>
+
+#include "components/component.h"
+#include "components/handler_table.h"
+#include "components/object.h"
+
+namespace components {
+
+// A top-level window built from a form description. Its controls keep the
+// places and sizes the description gives; when the window is smaller than
+// the controls' extent, it scrolls.
+class TForm : public QScrollArea, public TComponent {
+  Q_OBJECT
+  // The window's outer bounds, frame and title bar included. The client
+  // area's size is the "geometry" that the description stores.
+  Q_PROPERTY(int Left MEMBER left_)
+  Q_PROPERTY(int Top MEMBER top_)
+  Q_PROPERTY(int Width MEMBER width_)
+  Q_PROPERTY(int Height MEMBER height_)
+
+ public:
+  // className: the form's class as a description names it.
+  explicit TForm(std::string className);
+
+  void Loaded() override;
+
+  // The form's class as a description names it.
+  QString ClassName() const { return QString::fromStdString(className_); }
+
+  // The component of that name and class, for the form's references to its
+  // components. Throws EReadError when there is none.
+  template <typename Component>
+  Component* Find(const char* name) const {
+    auto* found = findChild<Component*>(QString::fromLatin1(name));
+    if (found == nullptr) MissingComponent(name);
+    return found;
+  }
+
+  // The widget the controls stand on: the window's client area.
+  QWidget* ClientArea() const noexcept { return client_; }
+
+  virtual const THandlerTable& PublishedHandlers() const = 0;
+
+  // The same as QWidget::show(): either sets the controls' extent first.
+  void Show();
+  // A close request: always allowed, asks nothing.
+  void Close();
+
+ protected:
+  bool event(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  [[noreturn]] void MissingComponent(const char* name) const;
+  void FitOuterSize();
+
+  std::string className_;
+  int left_ = 0;
+  int top_ = 0;
+  int width_ = 0;
+  int height_ = 0;
+
+  QWidget* client_;
+  bool outerSizeFitted_ = false;
+};
+
+}  // namespace components

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+#include "listing/errors.h"
+
+namespace components {
+
+class TForm;
+
+// A form description that cannot be read or does not fit its form.
+class EReadError : public listing::Exception {
+ public:
+  using listing::Exception::Exception;
+  const char* ClassName() const noexcept override;
+};
+
+// Builds a form from its description, a Qt Designer form (.ui): sets the
+// form's own properties, creates its components in the order given, sets
+// the properties the description stores, applies the tab order, and binds
+// each connection to the form's published handler of that name. Anything
+// the description names that does not exist (a class, a property, a
+// component, a handler) is an EReadError: a button must never be silently
+// dead.
+void ReadForm(TForm& form, const std::string& descriptionPath);
+
+}  // namespace components
