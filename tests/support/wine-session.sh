@@ -13,6 +13,10 @@
 # sent nowhere, so that none of them holds the test's output open; and after
 # the X server, whose display they keep.
 
+# Wine reads the names on its command line and in the file system in the
+# locale's character set: UTF-8, for the Cyrillic ones.
+export LC_ALL=C.UTF-8
+
 start_wine_session() {
   WINE_RUNNER=$1 WINE_PREFIX=$2
   "$WINE_RUNNER" "$WINE_PREFIX" --start
