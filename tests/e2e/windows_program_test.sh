@@ -103,6 +103,7 @@ file_holds() {
 }
 
 # --- Place, size and controls, as Windows has them ----------------------------
+echo "tarvelo.exe: $(stat -c %s "$program") bytes as built"
 start_program
 echo "start-up under Wine: $START_UP_MS ms (from the start to the window on screen)"
 window_is() {
@@ -229,7 +230,7 @@ save_as() {  # save_as NAME: typed into the dialog's name field, then Enter
 
 open_save_dialog
 probe layout dialog >"$work/dialog.txt" || true
-check "the save dialog belongs to the main window" test -s "$work/dialog.txt"
+check "the save dialog is the program's" test -s "$work/dialog.txt"
 check "its read-only box is hidden" \
   bash -c "! awk -F'\t' '\$1 == \"control\" && \$9 == \"visible\"' '$work/dialog.txt' | grep -qi 'read.only'"
 before=$(ls -A "$work")

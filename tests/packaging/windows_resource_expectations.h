@@ -62,9 +62,9 @@ struct GroupField {
   std::uint32_t expected;
 };
 inline constexpr GroupField kIconGroupFields[] = {
-    {"reserved", 0, 2, 0}, {"type (icon)", 2, 2, 1}, {"count", 4, 2, 1},
-    {"width", 6, 1, 32},   {"height", 7, 1, 32},     {"colours", 8, 1, 16},
-    {"reserved", 9, 1, 0}, {"planes", 10, 2, 1},     {"bits a pixel", 12, 2, 4},
+    {"reserved", 0, 2, 0},        {"type (icon)", 2, 2, 1},    {"count", 4, 2, 1},
+    {"width", 6, 1, 32},          {"height", 7, 1, 32},        {"colours", 8, 1, 16},
+    {"reserved", 9, 1, 0},        {"planes", 10, 2, 1},        {"bits a pixel", 12, 2, 4},
     {"bytes", 14, 4, kIconBytes}, {"icon id", 18, 2, kIconId},
 };
 inline constexpr std::uint32_t kIconGroupSize = 6 + 14;

@@ -205,7 +205,9 @@ TEST_F(WindowsResources, HoldsTheIconGroupItsIconAndTheVersionRecordInMacedonian
   }
   std::sort(found.begin(), found.end());
   const std::vector<std::pair<std::string, std::string>> all = {
-      {"#14", expected::kIconGroup}, {"#16", "#1"}, {"#3", "#" + std::to_string(expected::kIconId)}};
+      {"#14", expected::kIconGroup},
+      {"#16", "#1"},
+      {"#3", "#" + std::to_string(expected::kIconId)}};
   EXPECT_EQ(found, all);
 }
 

@@ -8,10 +8,9 @@
 
 #include <windows.h>
 // After windows.h, which they need.
+#include <gtest/gtest.h>
 #include <shellapi.h>
 #include <winver.h>
-
-#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -140,7 +139,8 @@ class ProgramIcon : public ::testing::Test {
 };
 
 TEST_F(ProgramIcon, GroupMainIconHoldsOne32x32ImageIn16Colours) {
-  const std::vector<std::uint8_t> group = Resource(RT_GROUP_ICON, Wide(expected::kIconGroup).c_str());
+  const std::vector<std::uint8_t> group =
+      Resource(RT_GROUP_ICON, Wide(expected::kIconGroup).c_str());
   ASSERT_EQ(group.size(), expected::kIconGroupSize);
   for (const auto& f : expected::kIconGroupFields) {
     std::uint32_t value = 0;

@@ -10,9 +10,9 @@
 //       client  WIDTH HEIGHT
 //       control CLASS ID LEFT TOP WIDTH HEIGHT enabled|disabled
 //               visible|hidden focused|- TEXT            (rect in client coordinates)
-//     main: the program's main window, titled "Тарвело"; box: the message box
-//     it owns with that same title; dialog: any other dialog it owns (the
-//     save dialog).
+//     main: the program's main window, titled "Тарвело"; box: the program's
+//     message box with that same title; dialog: any other dialog of the
+//     program (the save dialog).
 //   text CONTROL     a control's whole text (WM_GETTEXT), CONTROL being
 //                    CLASS#N (the Nth control of that class in creation order)
 //                    or the control's text itself
@@ -186,13 +186,19 @@ HWND MainWindow() {
   return nullptr;
 }
 
-// A dialog the main window owns: the message box (titled as the program)
-// or another one (the save dialog).
-HWND OwnedDialog(bool messageBox) {
+DWORD ProcessOf(HWND window) {
+  DWORD process_id = 0;
+  GetWindowThreadProcessId(window, &process_id);
+  return process_id;
+}
+
+// A dialog of the program's process: the message box (titled as the
+// program) or another one (the save dialog).
+HWND ProgramDialog(bool messageBox) {
   HWND main = MainWindow();
   if (main == nullptr) return nullptr;
   for (HWND window : VisibleTopLevelWindows())
-    if (GetWindow(window, GW_OWNER) == main && ClassOf(window) == kDialogClass &&
+    if (ProcessOf(window) == ProcessOf(main) && ClassOf(window) == kDialogClass &&
         (TitleOf(window) == kTitle) == messageBox)
       return window;
   return nullptr;
@@ -344,7 +350,7 @@ int Run(const std::vector<std::wstring>& args) {
     const std::wstring which = args.size() > 1 ? args[1] : L"main";
     if (which == L"main") return PrintLayout(main);
     if (which != L"box" && which != L"dialog") return Usage();
-    HWND dialog = OwnedDialog(which == L"box");
+    HWND dialog = ProgramDialog(which == L"box");
     return dialog != nullptr ? PrintLayout(dialog) : kNoWindow;
   }
   if (command == L"text" && args.size() == 2) {
