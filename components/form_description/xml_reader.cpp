@@ -113,8 +113,8 @@ class Reader {
   Reader(std::string_view document, std::string_view source) : text_(document), source_(source) {}
 
   XmlElement ReadDocument() {
-    CheckCharacters();
     if (LookingAt(kByteOrderMark)) offset_ += kByteOrderMark.size();  // before the first column
+    CheckCharacters();
     if (AtDeclaration()) ReadDeclaration();
     SkipOutsideRoot();
     if (AtEnd()) Fail("the text holds no element");
@@ -168,6 +168,7 @@ class Reader {
   // Every byte is checked before any is read, so that the reader can take
   // the text for valid UTF-8 of allowed characters.
   void CheckCharacters() {
+    const std::size_t start = offset_;
     while (!AtEnd()) {
       const Decoded decoded = DecodeUtf8(text_.substr(offset_));
       if (decoded.length == 0) {
@@ -178,7 +179,7 @@ class Reader {
       }
       Advance(decoded.length);
     }
-    offset_ = 0;
+    offset_ = start;
     position_ = TextPosition{};
   }
 

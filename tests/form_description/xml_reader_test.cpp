@@ -91,6 +91,9 @@ INSTANTIATE_TEST_SUITE_P(
         Malformed{"<a>\x80</a>", "1:4: invalid UTF-8 (byte 0x80)"},
         Malformed{"<a>\nОд\xD0</a>", "2:3: invalid UTF-8 (byte 0xD0)"},  // cut short
         Malformed{"<a>Од</a>\xD0", "1:10: invalid UTF-8 (byte 0xD0)"},
+        Malformed{"\xEF\xBB\xBF<a>\xFF</a>", "1:4: invalid UTF-8 (byte 0xFF)"},  // after a BOM
+        Malformed{std::string("\xFF\xFE<\0a\0/\0>\0", 10),
+                  "1:1: invalid UTF-8 (byte 0xFF)"},  // UTF-16
         Malformed{"<a>\x01</a>", "1:4: character U+0001 is not allowed in XML"},
         Malformed{std::string("<a>\0</a>", 8), "1:4: character U+0000 is not allowed in XML"},
         Malformed{"<a>\xEF\xBF\xBF</a>", "1:4: character U+FFFF is not allowed in XML"},
