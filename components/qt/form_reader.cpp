@@ -21,8 +21,6 @@
 
 namespace components {
 
-const char* EReadError::ClassName() const noexcept { return "EReadError"; }
-
 namespace {
 
 [[noreturn]] void Fail(const QString& message) { throw EReadError(message.toStdString()); }
