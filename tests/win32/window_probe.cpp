@@ -13,9 +13,10 @@
 //     main: the program's main window, titled "Тарвело"; box: the program's
 //     message box with that same title; dialog: any other dialog of the
 //     program (the save dialog).
-//   text CONTROL     a control's whole text (WM_GETTEXT), CONTROL being
-//                    CLASS#N (the Nth control of that class in creation order)
-//                    or the control's text itself
+//   text CONTROL     a control's whole text (WM_GETTEXT; the first 16 Mi
+//                    characters of a longer one), CONTROL being CLASS#N (the
+//                    Nth control of that class in creation order) or the
+//                    control's text itself; layout shows 1000 characters
 //   area             the output area: "length N", "version N", "lines N",
 //                    "top-line N", "selection ANCHOR CARET"
 //   tail N           the output area's last N characters
@@ -56,6 +57,10 @@ constexpr wchar_t kDialogClass[] = L"#32770";
 constexpr wchar_t kOutputAreaClass[] = L"TarveloOutputArea";
 // A window that does not answer within this time counts as not answering.
 constexpr UINT kAnswerMs = 5000;
+// The most of a control's text that layout shows, and that text reads (the
+// output area may hold gigabytes; tail reads its end).
+constexpr DWORD_PTR kLayoutText = 1000;
+constexpr DWORD_PTR kWholeText = DWORD_PTR{1} << 24;
 
 enum ExitCode { kFound = 0, kNoWindow = 1, kUsage = 2, kNoControl = 3 };
 
@@ -118,11 +123,13 @@ std::wstring TitleOf(HWND window) {
 }
 
 // A control's text through WM_GETTEXT, which the system copies across
-// processes. Nothing when the control does not answer.
-std::optional<std::wstring> TextOf(HWND control) {
+// processes: its first `limit` UTF-16 units at most. Nothing when the control
+// does not answer.
+std::optional<std::wstring> TextOf(HWND control, DWORD_PTR limit) {
   DWORD_PTR length = 0;
   if (!SendMessageTimeoutW(control, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kAnswerMs, &length))
     return std::nullopt;
+  if (length > limit) length = limit;
   std::wstring text(length + 1, L'\0');
   DWORD_PTR copied = 0;
   if (!SendMessageTimeoutW(control, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
@@ -238,7 +245,7 @@ int PrintLayout(HWND top) {
     RECT rect{};
     GetWindowRect(control, &rect);
     MapWindowPoints(nullptr, top, reinterpret_cast<POINT*>(&rect), 2);
-    const std::optional<std::wstring> text = TextOf(control);
+    const std::optional<std::wstring> text = TextOf(control, kLayoutText);
     Print(L"control\t" + ClassOf(control) + L"\t" + Number(GetDlgCtrlID(control)) + L"\t" +
           Number(rect.left) + L"\t" + Number(rect.top) + L"\t" + Number(rect.right - rect.left) +
           L"\t" + Number(rect.bottom - rect.top) + L"\t" +
@@ -264,7 +271,7 @@ HWND FindControl(HWND top, const std::wstring& selector) {
     return nullptr;
   }
   for (HWND control : controls)
-    if (TextOf(control) == selector) return control;
+    if (TextOf(control, selector.size() + 1) == selector) return control;
   return nullptr;
 }
 
@@ -356,7 +363,7 @@ int Run(const std::vector<std::wstring>& args) {
   if (command == L"text" && args.size() == 2) {
     HWND control = FindControl(main, args[1]);
     const std::optional<std::wstring> text =
-        control != nullptr ? TextOf(control) : std::optional<std::wstring>();
+        control != nullptr ? TextOf(control, kWholeText) : std::optional<std::wstring>();
     if (!text) return kNoControl;
     Print(Escaped(*text));
     return kFound;
