@@ -83,11 +83,19 @@ probe() { on_wine "$probe_exe" --program tarvelo.exe "$@"; }
 # start.exe waits when it cannot start the target (its error box).
 timeout 60 "$runner" "$prefix" start /unix "$menu/Тарвело.lnk" >/dev/null 2>&1 || true
 check "the Start menu entry starts the installed program" probe wait-window 30000
-if window=$(wait_for_window Тарвело 10); then
-  xdotool windowactivate --sync "$window" 2>/dev/null || true
-  xdotool key alt+F4
-fi
-check "which then closes" probe wait-gone 10000
+# Alt+F4 is lost while the window is not yet mapped and focused: tried again.
+close_program() {
+  local window attempt
+  for ((attempt = 0; attempt < 5; attempt++)); do
+    window=$(wait_for_window Тарвело 10) || return 1
+    xdotool windowactivate --sync "$window" 2>/dev/null || true
+    sleep 0.5
+    xdotool key alt+F4
+    probe wait-gone 3000 && return 0
+  done
+  return 1
+}
+check "which Alt+F4 then closes" close_program
 
 # --- Uninstalled silently ----------------------------------------------------------
 # The uninstaller runs on from a copy of itself, so the call returns at once.
