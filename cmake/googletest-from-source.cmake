@@ -16,8 +16,10 @@ set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
 add_subdirectory("${TARVELO_GOOGLETEST_SOURCE}" "${CMAKE_BINARY_DIR}/googletest"
                  EXCLUDE_FROM_ALL SYSTEM)
 foreach(library IN ITEMS gtest gtest_main gmock gmock_main)
-  # Its own sources are not ours to keep free of warnings either.
-  target_compile_options(${library} PRIVATE -w)
+  # Its own sources are not ours to keep free of warnings either; built
+  # without debugging information and lightly optimised, its one large
+  # source takes a third of the time, and the tests run no slower for it.
+  target_compile_options(${library} PRIVATE -w -g0 -O1)
   if(NOT TARGET GTest::${library})
     add_library(GTest::${library} ALIAS ${library})
   endif()

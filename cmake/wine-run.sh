@@ -19,7 +19,8 @@ if [[ $# -lt 2 ]]; then
   echo "usage: $0 PREFIX PROGRAM [ARG...] | PREFIX --start | PREFIX --stop" >&2
   exit 64
 fi
-prefix=$1
+# Wine takes only an absolute prefix.
+prefix=$(realpath -m -- "$1")
 shift
 
 export WINEPREFIX=$prefix
