@@ -219,9 +219,10 @@ Replaced ReplaceByRename(const std::string& targetName, const std::wstring& targ
     return Replaced::kDone;
   }
 
+  // Alternate streams and attributes the old file cannot pass on are no
+  // reason to fail; security it cannot pass on is (it is written in place).
   if (::ReplaceFileW(target.c_str(), temporary.Name().c_str(), nullptr,
-                     REPLACEFILE_WRITE_THROUGH | REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
-                     nullptr)) {
+                     REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
     temporary.Keep();
     return Replaced::kDone;
   }
