@@ -8,6 +8,8 @@
 # for it running until --stop, so that the programs after it start at once.
 # wine-run.sh PREFIX --stop: ends that server and anything still running in
 # the prefix.
+# wine-run.sh PREFIX --prepare: makes the prefix ready and a server running,
+# as a program's run would, and runs nothing.
 #
 # Wine's server and helper processes (services, explorer, the device
 # drivers) outlive the program that starts them and keep its output open, so
@@ -42,21 +44,32 @@ prepare() {
   flock "$lock"
   # Exit status 2: a server for the prefix runs already.
   local started=0
-  # Neither the server nor the helpers may hold the lock once this is done.
-  wineserver "$persistence" </dev/null >/dev/null 2>&1 {lock}>&- || started=$?
+  # Neither the server nor the helpers may hold the lock once this is done,
+  # nor keep a lower file size limit that the program was given.
+  wine_service wineserver "$persistence" || started=$?
   if [[ ! -e "$prefix/.made" ]]; then
-    wineboot --init </dev/null >/dev/null 2>&1 {lock}>&-
+    wine_service wineboot --init
     touch "$prefix/.made"
   elif [[ $started -eq 0 ]]; then
     # A new server: the helper processes start now, not with the program.
-    wineboot </dev/null >/dev/null 2>&1 {lock}>&-
+    wine_service wineboot
   fi
   exec {lock}>&-
+}
+
+wine_service() {
+  (
+    ulimit -S -f "$(ulimit -H -f)"
+    exec "$@" </dev/null >/dev/null 2>&1 {lock}>&-
+  )
 }
 
 case "$1" in
   --start)
     prepare -p
+    ;;
+  --prepare)
+    prepare "-p$linger"
     ;;
   --stop)
     if [[ -d "$prefix" ]]; then wineserver -k </dev/null >/dev/null 2>&1 || true; fi

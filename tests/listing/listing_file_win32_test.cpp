@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -253,6 +254,29 @@ TEST_F(ListingFileWin32Test, StoppedSaveLeavesNothingBesideTheTarget) {
         ECancelled)
         << name;
     EXPECT_EQ(reports, 2);
+    EXPECT_EQ(ReadBytes(Path("old.txt")), old);
+    EXPECT_THAT(Tree(folder_), ElementsAre("old.txt")) << name;
+  }
+}
+
+TEST_F(ListingFileWin32Test, FullDiskFailsTheSaveAndKeepsTheOldFile) {
+  // Set by the test listing_file_full_disk, which runs this one with the
+  // files it writes limited to that many bytes.
+  const char* const limit = std::getenv("TARVELO_FILE_SIZE_LIMIT");
+  if (limit == nullptr) GTEST_SKIP() << "needs a file size limit (see listing_file_full_disk)";
+  AreaText text;
+  text.AppendListing({1, 40000});  // about 230 KB
+  ASSERT_GT(text.ByteSize(), std::strtoull(limit, nullptr, 10));
+  const std::string old = "3  4  5  ";
+  for (const std::string& name : {Name("old.txt"), Name("new.txt")}) {
+    WriteBytes(Path("old.txt"), old);
+    std::string thrown = "none";
+    try {
+      SaveListingFile(name, text);
+    } catch (const Exception& error) {
+      thrown = std::string(error.ClassName()) + " " + error.Message();
+    }
+    EXPECT_EQ(thrown, "EOutOfResources Failed to Save Stream") << name;
     EXPECT_EQ(ReadBytes(Path("old.txt")), old);
     EXPECT_THAT(Tree(folder_), ElementsAre("old.txt")) << name;
   }
