@@ -180,10 +180,16 @@ class TemporaryFile {
   std::wstring name_;
 };
 
-// A file made in the target's place would carry only the usual attribute.
-bool ShowAsNewFile(HANDLE file) {
-  FILE_BASIC_INFO info{};
-  info.FileAttributes = FILE_ATTRIBUTE_ARCHIVE;
+// Gives the temporary file the attributes the target has (hidden, system,
+// archive...), or the usual one of a new file, in place of its own hidden
+// one. ReplaceFileW would pass the old ones on by itself; Wine's does not.
+bool TakeOverAttributes(HANDLE file, bool existing, DWORD old) {
+  constexpr DWORD kPassedOn = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                              FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+  FILE_BASIC_INFO info{};  // times of 0 stay as they are
+  info.FileAttributes = existing ? old & kPassedOn : FILE_ATTRIBUTE_ARCHIVE;
+  // 0 would leave them as they are: NORMAL is the one way to say none.
+  if (info.FileAttributes == 0) info.FileAttributes = FILE_ATTRIBUTE_NORMAL;
   return ::SetFileInformationByHandle(file, FileBasicInfo, &info, sizeof info) != 0;
 }
 
@@ -195,8 +201,10 @@ enum class Replaced { kDone, kWriteInPlace };
 // when an existing target is to be written in place instead: no temporary
 // file could be made beside it, or it could not be replaced (another program
 // holds it open for writing but not for deletion, say).
-Replaced ReplaceByRename(const std::string& targetName, const std::wstring& target, bool existing,
-                         const AreaText& text, const SaveProgress& progress) {
+// attributes: the existing target's, INVALID_FILE_ATTRIBUTES for a new one.
+Replaced ReplaceByRename(const std::string& targetName, const std::wstring& target,
+                         DWORD attributes, const AreaText& text, const SaveProgress& progress) {
+  const bool existing = attributes != INVALID_FILE_ATTRIBUTES;
   const auto [folder, base] = SplitFolder(target);
   TemporaryFile temporary(folder, base);
   if (!temporary.IsOpen()) {
@@ -206,7 +214,7 @@ Replaced ReplaceByRename(const std::string& targetName, const std::wstring& targ
 
   WriteText(temporary.File().Get(), text, progress, /*stoppable=*/true);
   if (!::FlushFileBuffers(temporary.File().Get())) ThrowWriteFailure();
-  if (!existing && !ShowAsNewFile(temporary.File().Get())) ThrowWriteFailure();
+  if (!TakeOverAttributes(temporary.File().Get(), existing, attributes)) ThrowWriteFailure();
   // ReplaceFileW opens it without sharing.
   if (!temporary.File().Close()) ThrowWriteFailure();
 
@@ -330,7 +338,7 @@ void SaveListingFile(const std::string& targetName, const AreaText& text,
       return;
     }
   }
-  if (ReplaceByRename(targetName, target, existing, text, progress) == Replaced::kWriteInPlace) {
+  if (ReplaceByRename(targetName, target, attributes, text, progress) == Replaced::kWriteInPlace) {
     WriteInPlace(targetName, target, text, progress);
   }
 }

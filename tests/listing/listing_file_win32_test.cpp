@@ -127,16 +127,18 @@ TEST_F(ListingFileWin32Test, ReplacesAnExistingFileWithExactlyTheNewBytes) {
 }
 
 TEST_F(ListingFileWin32Test, ReplacedFileKeepsItsAttributesAndANewOneGetsTheUsualOnes) {
+  // One the temporary file does not have, so only the old file can pass it on.
   WriteBytes(Path("kept.txt"), "old");
-  ASSERT_TRUE(::SetFileAttributesW(Path("kept.txt").c_str(), FILE_ATTRIBUTE_HIDDEN));
-  ASSERT_NE(AttributesOf(Path("kept.txt")) & FILE_ATTRIBUTE_HIDDEN, 0u)
+  ASSERT_TRUE(::SetFileAttributesW(Path("kept.txt").c_str(), FILE_ATTRIBUTE_SYSTEM));
+  ASSERT_NE(AttributesOf(Path("kept.txt")) & FILE_ATTRIBUTE_SYSTEM, 0u)
       << "this file system keeps no attributes";
 
   SaveListingFile(Name("kept.txt"), "1  2  ");
   SaveListingFile(Name("new.txt"), "3  4  ");
 
   EXPECT_EQ(ReadBytes(Path("kept.txt")), "1  2  ");
-  EXPECT_NE(AttributesOf(Path("kept.txt")) & FILE_ATTRIBUTE_HIDDEN, 0u);
+  EXPECT_EQ(AttributesOf(Path("kept.txt")) & (FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_HIDDEN),
+            static_cast<DWORD>(FILE_ATTRIBUTE_SYSTEM));
   EXPECT_EQ(ReadBytes(Path("new.txt")), "3  4  ");
   // The temporary file it was written as is hidden; the saved file is not.
   EXPECT_EQ(AttributesOf(Path("new.txt")) & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY), 0u);
