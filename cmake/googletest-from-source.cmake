@@ -1,11 +1,11 @@
-# GoogleTest built with the project from Debian's sources (libgtest-dev,
-# libgmock-dev put them in /usr/src/googletest): a cross build finds no
+# GoogleTest built with the project from Debian's sources (the package
+# googletest puts them in /usr/src/googletest): a cross build finds no
 # GoogleTest libraries for its target. Makes the targets that find_package
 # (GTest) would: GTest::gtest, GTest::gtest_main, GTest::gmock and
 # GTest::gmock_main.
 set(TARVELO_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's sources, for a cross build")
 if(NOT EXISTS "${TARVELO_GOOGLETEST_SOURCE}/CMakeLists.txt")
-  message(FATAL_ERROR "No GoogleTest sources in ${TARVELO_GOOGLETEST_SOURCE}: install libgmock-dev, "
+  message(FATAL_ERROR "No GoogleTest sources in ${TARVELO_GOOGLETEST_SOURCE}: install googletest, "
                       "or set TARVELO_GOOGLETEST_SOURCE")
 endif()
 set(BUILD_GMOCK ON CACHE BOOL "" FORCE)

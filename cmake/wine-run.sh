@@ -18,7 +18,7 @@
 # sent nowhere.
 set -euo pipefail
 if [[ $# -lt 2 ]]; then
-  echo "usage: $0 PREFIX PROGRAM [ARG...] | PREFIX --start | PREFIX --stop" >&2
+  echo "usage: $0 PREFIX PROGRAM [ARG...] | PREFIX --start | --stop | --prepare" >&2
   exit 64
 fi
 # Wine takes only an absolute prefix.
