@@ -449,6 +449,9 @@ void OutputAreaWindow::OnVerticalScroll(int request) {
       return ScrollToLine(topLine_ > page ? topLine_ - page : 0);
     case SB_PAGEDOWN:
       return ScrollToLine(topLine_ + page);
+    case SB_ENDSCROLL:
+      thumbTracking_ = false;
+      return;
     case SB_TOP:
       return ScrollToLine(0);
     case SB_BOTTOM:
@@ -464,8 +467,13 @@ void OutputAreaWindow::OnVerticalScroll(int request) {
       const auto value = static_cast<std::uint64_t>(std::max(0, info.nTrackPos));
       const std::uint64_t line =
           maxTop <= kScrollBarSteps ? value : MulDiv64(value, maxTop, kScrollBarSteps);
-      if (request == SB_THUMBPOSITION) return ScrollToLine(line);
+      if (request == SB_THUMBPOSITION) {
+        // The drag ends where its last step took the view; the track
+        // position may already be gone.
+        return ScrollToLine(std::exchange(thumbTracking_, false) ? topLine_ : line);
+      }
       // While the thumb is dragged it stays where the mouse has it.
+      thumbTracking_ = true;
       topLine_ = std::min(line, maxTop);
       PlaceCaret();
       Invalidate();
