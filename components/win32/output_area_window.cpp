@@ -335,6 +335,7 @@ void OutputAreaWindow::SetMaxLength(int maxLength) noexcept {
 
 void OutputAreaWindow::SetScrollBars(TScrollStyle scrollBars) {
   scrollBars_ = scrollBars;
+  shownBar_ = ScrollBarState{};
   if (window_ == nullptr) return;
   ShowScrollBar(window_, SB_HORZ, FALSE);  // lines wrap at the width
   if (scrollBars == ssVertical || scrollBars == ssBoth) {
@@ -435,6 +436,10 @@ void OutputAreaWindow::UpdateScrollBar() {
     info.nMax = static_cast<int>(kScrollBarSteps + page - 1);
     info.nPos = static_cast<int>(MulDiv64(topLine_, kScrollBarSteps, maxTop));
   }
+  // Setting the bar redraws it, a cost worth saving when nothing changed.
+  const ScrollBarState state{info.nMax, info.nPage, info.nPos};
+  if (state == shownBar_) return;
+  shownBar_ = state;
   SetScrollInfo(window_, SB_VERT, &info, TRUE);
 }
 

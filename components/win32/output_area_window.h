@@ -168,9 +168,17 @@ class OutputAreaWindow : public listing::OutputArea {
   std::uint64_t topLine_ = 0;
   bool refreshPending_ = false;
   bool thumbTracking_ = false;  // the scroll bar's thumb is being dragged
-  int resizing_ = 0;            // WM_SIZE nested by a scroll bar that came or went
-  int desiredX_ = -1;           // kept across Up and Down; -1: take the caret's
-  wchar_t highSurrogate_ = 0;   // the first half of a typed pair
+  // What the vertical bar was last set to.
+  struct ScrollBarState {
+    int max = -1;
+    UINT page = 0;
+    int position = 0;
+    friend bool operator==(const ScrollBarState&, const ScrollBarState&) = default;
+  };
+  ScrollBarState shownBar_;
+  int resizing_ = 0;           // WM_SIZE nested by a scroll bar that came or went
+  int desiredX_ = -1;          // kept across Up and Down; -1: take the caret's
+  wchar_t highSurrogate_ = 0;  // the first half of a typed pair
 
   bool focused_ = false;
   bool caretCreated_ = false;

@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -408,7 +409,15 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"Ctrl+A Right", 18, 18}, KeyCase{"Ctrl+A Left", 0, 0},
                       KeyCase{"Shift+Right Shift+Right Shift+Left", 0, 1},
                       KeyCase{"Ctrl+End Shift+Ctrl+Left", 18, 16},
-                      KeyCase{"Ctrl+End Shift+Up", 18, 6}, KeyCase{"Down Home", 12, 12}));
+                      KeyCase{"Ctrl+End Shift+Up", 18, 6}, KeyCase{"Down Home", 12, 12}),
+    [](const ::testing::TestParamInfo<KeyCase>& info) {
+      // The keys, spelt with letters and underscores.
+      std::string name = info.param.keys;
+      std::replace_if(
+          name.begin(), name.end(),
+          [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+      return name;
+    });
 
 struct EditCase {
   const char* name;
@@ -688,7 +697,10 @@ TEST_P(FullRange, DraggingTheThumbToTheMiddleShowsTheMiddle) {
   EXPECT_EQ(Narrowed(text), area->Text().Read(start, text.size()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Widths, FullRange, ::testing::Values(473, 120));
+INSTANTIATE_TEST_SUITE_P(Widths, FullRange, ::testing::Values(473, 120),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return std::to_string(info.param) + "px";
+                         });
 
 TEST_F(OutputAreaWindowTest, ANarrowAreaHasMoreLinesThanTheScrollBarHasSteps) {
   MoveWindow(area->Handle(), kAreaBounds.left, kAreaBounds.top, 120,
