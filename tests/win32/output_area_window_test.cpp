@@ -709,6 +709,66 @@ TEST_F(OutputAreaWindowTest, ANarrowAreaHasMoreLinesThanTheScrollBarHasSteps) {
   EXPECT_GT(area->Layout().LineCount(), std::uint64_t{1} << 30);
 }
 
+// --- Scroll bars and font -------------------------------------------------------
+
+struct BarCase {
+  const char* name;
+  OutputAreaWindow::TScrollStyle style;
+  bool longText;
+  bool vertical;
+};
+
+class ScrollBars : public OutputAreaWindowTest, public ::testing::WithParamInterface<BarCase> {};
+
+TEST_P(ScrollBars, ShowOnlyWhileTheTextNeedsThem) {
+  const BarCase& bar = GetParam();
+  area->SetScrollBars(bar.style);
+  SetAreaText(bar.longText ? Listing(1, 100000) : listing::AreaText("1  2  "));
+  const LONG style = GetWindowLongW(area->Handle(), GWL_STYLE);
+  EXPECT_EQ((style & WS_VSCROLL) != 0, bar.vertical);
+  EXPECT_EQ(style & WS_HSCROLL, 0);  // lines wrap at the width
+  // The lines wrap at the client area's width, the bar's or not.
+  RECT client{};
+  GetClientRect(area->Handle(), &client);
+  EXPECT_EQ(area->Layout().Width(), 64 * (client.right - 2 * OutputAreaWindow::kMargin));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bars, ScrollBars,
+    ::testing::Values(BarCase{"AShortTextHasNone", OutputAreaWindow::ssBoth, false, false},
+                      BarCase{"ALongTextHasTheVerticalOne", OutputAreaWindow::ssBoth, true, true},
+                      BarCase{"VerticalOnly", OutputAreaWindow::ssVertical, true, true},
+                      BarCase{"HorizontalOnlyIsNeverNeeded", OutputAreaWindow::ssHorizontal, true,
+                              false},
+                      BarCase{"None", OutputAreaWindow::ssNone, true, false}),
+    [](const ::testing::TestParamInfo<BarCase>& info) { return std::string(info.param.name); });
+
+TEST_F(OutputAreaWindowTest, TheBarGoesWithTheLongTextAndTheLinesWiden) {
+  SetAreaText(Listing(1, 100000));
+  const text_model::Fixed narrow = area->Layout().Width();
+  SetAreaText(listing::AreaText("1  2  "));
+  EXPECT_EQ(GetWindowLongW(area->Handle(), GWL_STYLE) & WS_VSCROLL, 0);
+  EXPECT_GT(area->Layout().Width(), narrow);
+}
+
+TEST_F(OutputAreaWindowTest, ANewFontLaysTheLinesOutAgain) {
+  SetAreaText(Listing(1, 100000));
+  const std::uint64_t lines = area->Layout().LineCount();
+  const int height = area->LineHeight();
+  HFONT large =
+      CreateFontW(-22, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"MS Sans Serif");
+  SendMessageW(area->Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(large), TRUE);
+  Pump();
+  EXPECT_EQ(SendMessageW(area->Handle(), WM_GETFONT, 0, 0), reinterpret_cast<LRESULT>(large));
+  EXPECT_GT(area->LineHeight(), height);
+  EXPECT_GT(area->Layout().LineCount(), lines);
+  Keys("Ctrl+End");
+  EXPECT_EQ(area->TopLine() + area->VisibleLineCount(), area->Layout().LineCount());
+  area->SetFont(font);
+  DeleteObject(large);
+}
+
 // --- Painting ------------------------------------------------------------------------
 
 TEST_F(OutputAreaWindowTest, ThePaintedLinesAreTheModelsLines) {
