@@ -12,6 +12,7 @@
 
 #include "components/handler_dispatch.h"
 #include "components/win32/clipboard_text.h"
+#include "components/win32/output_area_drop_target.h"
 #include "components/win32/output_area_probe.h"
 #include "components/win32/utf16_offsets.h"
 #include "listing/errors.h"
@@ -113,15 +114,26 @@ OutputAreaWindow::OutputAreaWindow(HWND parent, const RECT& bounds, HFONT font, 
       bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top, parent,
       reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId)), GetModuleHandleW(nullptr), this);
   if (window_ == nullptr) throw listing::EOutOfResources("Cannot create the output area's window");
+  dropTarget_ = new OutputAreaDropTarget(
+      [this](POINT, DWORD keyState, DWORD allowed) { return DropEffect(keyState, allowed); },
+      [this](std::wstring text, POINT at, DWORD effect) {
+        return TakeDrop(std::move(text), at, effect);
+      },
+      [this] { return RoomInUnits(); });
+  // Fails where the thread has no OLE: then the area takes no drops.
+  dropRegistered_ = RegisterDragDrop(window_, dropTarget_) == S_OK;
   Refresh();
 }
 
 OutputAreaWindow::~OutputAreaWindow() {
-  if (window_ == nullptr) return;  // destroyed with its parent
-  if (caretCreated_) DestroyCaret();
-  HWND window = std::exchange(window_, nullptr);
-  SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-  DestroyWindow(window);
+  if (window_ != nullptr) {  // else destroyed with its parent
+    if (caretCreated_) DestroyCaret();
+    if (dropRegistered_) RevokeDragDrop(window_);
+    HWND window = std::exchange(window_, nullptr);
+    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    DestroyWindow(window);
+  }
+  if (dropTarget_ != nullptr) dropTarget_->Release();
 }
 
 LRESULT CALLBACK OutputAreaWindow::WindowProc(HWND window, UINT message, WPARAM wParam,
@@ -169,6 +181,9 @@ LRESULT OutputAreaWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_ERASEBKGND:
       return 1;  // painted with the lines, never blank first
+    case WM_DESTROY:
+      if (std::exchange(dropRegistered_, false)) RevokeDragDrop(window_);
+      break;
     case WM_SYSCOLORCHANGE:
       Invalidate();
       return 0;
@@ -808,14 +823,32 @@ void OutputAreaWindow::DeleteSelection() {
   if (model_.Erase(true)) CaretMoved(true);
 }
 
-void OutputAreaWindow::Paste() {
-  // What may fit, and one more, so that a longer text is known as such: a
-  // character is at most two units.
+std::size_t OutputAreaWindow::RoomInUnits() const {
   const std::uint64_t room = model_.Room();
-  const std::size_t most = room >= SIZE_MAX / 4 ? SIZE_MAX : static_cast<std::size_t>(room) * 2 + 2;
-  std::optional<std::wstring> text = ClipboardText(window_, most);
+  return room >= SIZE_MAX / 4 ? SIZE_MAX : static_cast<std::size_t>(room) * 2 + 2;
+}
+
+void OutputAreaWindow::Paste() {
+  std::optional<std::wstring> text = ClipboardText(window_, RoomInUnits());
   if (!text) return;
   InsertAsMuchAsFits(std::move(*text));
+}
+
+DWORD OutputAreaWindow::DropEffect(DWORD keyState, DWORD allowed) const {
+  if (model_.Room() == 0) return DROPEFFECT_NONE;  // a full area takes nothing
+  // Moved unless Ctrl asks for a copy, as text moves within Windows.
+  if ((keyState & MK_CONTROL) != 0 && (allowed & DROPEFFECT_COPY) != 0) return DROPEFFECT_COPY;
+  if ((allowed & DROPEFFECT_MOVE) != 0) return DROPEFFECT_MOVE;
+  return allowed & DROPEFFECT_COPY;
+}
+
+DWORD OutputAreaWindow::TakeDrop(std::wstring text, POINT screenPoint, DWORD effect) {
+  ScreenToClient(window_, &screenPoint);
+  MoveCaret(OffsetAt(screenPoint), false);
+  const bool whole = CodePointIndex(text, text.size()) <= model_.Room();
+  InsertAsMuchAsFits(std::move(text));
+  // Part of the text is taken: the source must keep all of it.
+  return whole ? effect : DROPEFFECT_COPY;
 }
 
 void OutputAreaWindow::Undo() {

@@ -14,6 +14,8 @@
 
 namespace components {
 
+class OutputAreaDropTarget;
+
 // The multi-line output area on Windows, used for plain text, for any text a
 // listing can make: the full 32-bit range is 51 GB.
 //
@@ -24,6 +26,9 @@ namespace components {
 // the view takes the new text when control is back in the message loop (a
 // posted message of its own). What the user types, pastes or drops is
 // limited to MaxLength characters in all.
+//
+// Text dropped on it through OLE drag and drop counts as pasted, when the
+// thread has initialised OLE before the area was made.
 //
 // For other processes, WM_GETTEXTLENGTH, WM_GETTEXT and WM_SETTEXT work on
 // the text, and any range of it is read as output_area_probe.h describes.
@@ -140,6 +145,12 @@ class OutputAreaWindow : public listing::OutputArea {
   void OnMouseMove(POINT point);
   void StopSelecting();
   void OnWheel(int delta);
+  // Dropping: the effect a drop would have, and the drop itself.
+  DWORD DropEffect(DWORD keyState, DWORD allowed) const;
+  DWORD TakeDrop(std::wstring text, POINT screenPoint, DWORD effect);
+  // The most UTF-16 units a paste or drop could use: a character is at most
+  // two, and one more tells that a text is longer.
+  std::size_t RoomInUnits() const;
 
   // Text for other processes.
   LRESULT TextLengthForOthers() const;
@@ -186,6 +197,8 @@ class OutputAreaWindow : public listing::OutputArea {
   bool selecting_ = false;  // the left button is down over the text
   bool autoScrolling_ = false;
   POINT lastMouse_{};
+  OutputAreaDropTarget* dropTarget_ = nullptr;  // one reference ours
+  bool dropRegistered_ = false;
 };
 
 }  // namespace components

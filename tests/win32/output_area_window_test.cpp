@@ -6,6 +6,7 @@
 #include "components/win32/output_area_window.h"
 
 #include <gtest/gtest.h>
+#include <ole2.h>
 #include <windows.h>
 
 #include <algorithm>
@@ -847,6 +848,81 @@ TEST_F(OutputAreaWindowTest, ASelectionAtTheCopyLimitIsCopied) {
   EXPECT_EQ(copied.substr(copied.size() - 10), L"2864134  x");
 }
 
+// --- Dropping --------------------------------------------------------------------
+
+// A drag from elsewhere in the window, by the mouse, as DoDragDrop runs it:
+// the button goes up where dropAt says, once the drag has begun.
+POINT dropAt{};
+
+void CALLBACK FinishDrag(HWND, UINT, UINT_PTR timer, DWORD) {
+  KillTimer(nullptr, timer);
+  POINT nearby = dropAt;
+  nearby.x += 1;
+  std::vector<INPUT> inputs{MouseInput(MOUSEEVENTF_MOVE, nearby),
+                            MouseInput(MOUSEEVENTF_MOVE, dropAt), MouseInput(MOUSEEVENTF_LEFTUP)};
+  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+class MouseDropSource final : public IDropSource {
+ public:
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
+    if (IsEqualIID(id, IID_IUnknown) || IsEqualIID(id, IID_IDropSource)) {
+      *object = this;
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return 2; }  // on the stack
+  ULONG STDMETHODCALLTYPE Release() override { return 1; }
+  HRESULT STDMETHODCALLTYPE QueryContinueDrag(BOOL escape, DWORD keyState) override {
+    if (escape) return DRAGDROP_S_CANCEL;
+    return (keyState & MK_LBUTTON) != 0 ? S_OK : DRAGDROP_S_DROP;
+  }
+  HRESULT STDMETHODCALLTYPE GiveFeedback(DWORD) override { return DRAGDROP_S_USEDEFAULTCURSORS; }
+};
+
+struct DropCase {
+  const char* name;
+  std::size_t dragged;  // y's onto 200 x's
+  DWORD effect;
+  std::uint64_t length;
+};
+
+class Dropping : public OutputAreaWindowTest, public ::testing::WithParamInterface<DropCase> {};
+
+TEST_P(Dropping, CountsAsTypingAndKeepsTheSourceWhenPartIsTaken) {
+  const DropCase& drop = GetParam();
+  area->SetMaxLength(256);
+  SetAreaText(listing::AreaText(std::string(200, 'x')));
+  SetClipboardNow(std::wstring(drop.dragged, L'y'));
+  IDataObject* data = nullptr;
+  ASSERT_EQ(OleGetClipboard(&data), S_OK);
+  // Pressed on the window beside the area, released over its 4th character.
+  POINT start{100, 300};
+  ClientToScreen(host, &start);
+  dropAt = OnScreen(CenterOf(3));
+  Send({MouseInput(MOUSEEVENTF_MOVE, start), MouseInput(MOUSEEVENTF_LEFTDOWN)});
+  SetTimer(nullptr, 0, 100, FinishDrag);
+  MouseDropSource source;
+  DWORD effect = DROPEFFECT_NONE;
+  const HRESULT result = DoDragDrop(data, &source, DROPEFFECT_COPY | DROPEFFECT_MOVE, &effect);
+  data->Release();
+  Pump();
+  EXPECT_EQ(result, DRAGDROP_S_DROP);
+  EXPECT_EQ(effect, drop.effect);
+  EXPECT_EQ(area->Text().Length(), drop.length);
+  const std::size_t taken = static_cast<std::size_t>(drop.length - 200);
+  EXPECT_EQ(area->Text().Read(0, 4 + taken), std::string(3, 'x') + std::string(taken, 'y') + "x");
+}
+
+INSTANTIATE_TEST_SUITE_P(Drop, Dropping,
+                         ::testing::Values(DropCase{"AllOfItIsMoved", 10, DROPEFFECT_MOVE, 210},
+                                           DropCase{"PartOfItIsACopy", 100, DROPEFFECT_COPY, 256}),
+                         [](const ::testing::TestParamInfo<DropCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
 // --- Context menu --------------------------------------------------------------------
 
 // The entries of the context menu that a right click opens, each with "+"
@@ -1057,6 +1133,8 @@ int ReadRange(char** argv) {
 
 int main(int argc, char** argv) {
   if (argc == 5 && std::string(argv[1]) == "--read-range") return ReadRange(argv);
+  // Drag and drop needs OLE on the thread, as the program's start-up sets it.
+  OleInitialize(nullptr);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
