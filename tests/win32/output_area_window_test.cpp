@@ -476,6 +476,51 @@ TEST_F(OutputAreaWindowTest, TypedCharactersLandAtTheCaretAndAPairIsOneCharacter
   EXPECT_EQ(area->Text().Length(), 9u);
 }
 
+struct CharacterCase {
+  const char* name;
+  UINT message;
+  WPARAM character;
+  const char* expected;
+};
+
+class CharactersArrive : public OutputAreaWindowTest,
+                         public ::testing::WithParamInterface<CharacterCase> {};
+
+TEST_P(CharactersArrive, AsTypedWhicheverMessageBringsThem) {
+  SetAreaText(listing::AreaText("1  "));
+  Keys("End");
+  SendMessageW(area->Handle(), GetParam().message, GetParam().character, 1);
+  Pump();
+  EXPECT_EQ(AreaText(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Characters, CharactersArrive,
+    ::testing::Values(CharacterCase{"Char", WM_CHAR, L'ж', "1  ж"},
+                      CharacterCase{"ImeChar", WM_IME_CHAR, L'ж', "1  ж"},
+                      CharacterCase{"UniChar", WM_UNICHAR, 0x1F600, "1  \U0001F600"},
+                      CharacterCase{"AControlCharacterIsNotTyped", WM_CHAR, 0x01, "1  "},
+                      CharacterCase{"HalfAPairIsNotTyped", WM_CHAR, 0xDE00, "1  "}),
+    [](const ::testing::TestParamInfo<CharacterCase>& info) {
+      return std::string(info.param.name);
+    });
+
+TEST_F(OutputAreaWindowTest, TheSystemCaretFollowsTheModelAndGoesWithTheFocus) {
+  SetAreaText(Listing(1, 3000));
+  Keys("PgDown End");
+  GUITHREADINFO thread{};
+  thread.cbSize = sizeof thread;
+  ASSERT_TRUE(GetGUIThreadInfo(GetCurrentThreadId(), &thread));
+  EXPECT_EQ(thread.hwndCaret, area->Handle());
+  const RECT expected = area->CharacterRect(area->Model().Caret());
+  EXPECT_EQ(thread.rcCaret.left, expected.left);
+  EXPECT_EQ(thread.rcCaret.top, expected.top);
+  EXPECT_EQ(thread.rcCaret.bottom - thread.rcCaret.top, area->LineHeight());
+  Keys("Tab");
+  ASSERT_TRUE(GetGUIThreadInfo(GetCurrentThreadId(), &thread));
+  EXPECT_NE(thread.hwndCaret, area->Handle());
+}
+
 // --- The typing limit ------------------------------------------------------------
 
 struct LimitCase {
