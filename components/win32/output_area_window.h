@@ -96,7 +96,7 @@ class OutputAreaWindow : public listing::OutputArea {
   void Select(std::uint64_t anchor, std::uint64_t caret);
   bool Replace(std::uint64_t from, std::uint64_t count, std::wstring_view text);
 
-  // Draws the part area of the client area into dc, as WM_PAINT and
+  // Draws the part of the client area that area covers into dc, as WM_PAINT and
   // WM_PRINTCLIENT do.
   void Paint(HDC dc, const RECT& area) const;
 
