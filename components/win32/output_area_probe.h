@@ -25,7 +25,7 @@ namespace components {
 // The area only ever reads on such a request: it never changes the text, and
 // a malformed request is refused (FALSE).
 
-// The message's value, the same in every process of the session.
+// The message's value, the same in every process on the desktop.
 UINT OutputAreaRangeMessage();
 inline constexpr wchar_t kOutputAreaRangeMessageName[] = L"Tarvelo.OutputArea.GetRange";
 inline constexpr std::uint64_t kMaxRangeCharacters = 1 << 20;
