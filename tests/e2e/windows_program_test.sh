@@ -97,7 +97,7 @@ area_length_is() {
   [[ "$length" == "$1" ]] || { echo "the output area holds $length characters"; return 1; }
 }
 file_holds() {
-  [[ -f "$1" ]] || { echo "no file $1"; return 1; }
+  [[ -f "$1" ]] || { echo "no file $1; beside it:"; ls -A "$(dirname "$1")"; return 1; }
   [[ "$(cat "$1")" == "$2" && $(stat -c %s "$1") -eq ${#2} ]] ||
     { echo "$1 holds '$(head -c 200 "$1")'"; return 1; }
 }
@@ -219,10 +219,23 @@ open_save_dialog() {
   xdotool windowactivate --sync "$DIALOG" 2>/dev/null || true
   sleep 0.8
 }
+# The text of the control that has the focus in the save dialog, with the
+# probe's \\ for a backslash undone.
+dialog_name_field() {
+  probe layout dialog | awk -F'\t' '$1 == "control" && $10 == "focused" { print $11 }' |
+    sed 's/\\\\/\\/g'
+}
 save_as() {  # save_as NAME: typed into the dialog's name field, then Enter
+  local attempt
   open_save_dialog
-  key End shift+Home
-  type_text "$1"
+  # Keys that come before the field has the keyboard are lost: the field is
+  # read back, and typed into again until it holds the name.
+  for ((attempt = 0; attempt < 3; attempt++)); do
+    key End shift+Home
+    type_text "$1"
+    [[ "$(dialog_name_field)" == "$1" ]] && break
+  done
+  check "the dialog's name field holds $1" test "$(dialog_name_field)" == "$1"
   key Return
   check "the dialog goes" window_gone "$DIALOG"
   sleep 0.5
