@@ -18,6 +18,14 @@ namespace listing::file_stream {
   throw EFCreateError("Cannot create file " + targetName);
 }
 
+// The system ends a name at its first NUL, so such a name would save under
+// another file's name; an empty one names no file.
+inline void CheckTargetName(const std::string& targetName) {
+  if (targetName.empty() || targetName.find('\0') != std::string::npos) {
+    ThrowCannotCreate(targetName);
+  }
+}
+
 [[noreturn]] inline void ThrowWriteFailure() { throw EOutOfResources("Failed to Save Stream"); }
 
 // Bytes handed to the system in one write, and between two reports of

@@ -292,11 +292,7 @@ void SaveListingFile(const std::string& targetName, std::string_view text) {
 
 void SaveListingFile(const std::string& targetName, const AreaText& text,
                      const SaveProgress& progress) {
-  // The system ends a name at its first NUL, so such a name would save
-  // under another file's name.
-  if (targetName.empty() || targetName.find('\0') != std::string::npos) {
-    ThrowCannotCreate(targetName);
-  }
+  file_stream::CheckTargetName(targetName);
   const std::optional<std::wstring> wide = Utf16(targetName);
   if (!wide) ThrowCannotCreate(targetName);
   const std::optional<std::wstring> full = FullPath(*wide);
