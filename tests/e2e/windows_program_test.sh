@@ -244,8 +244,20 @@ save_as() {  # save_as NAME: typed into the dialog's name field, then Enter
 open_save_dialog
 probe layout dialog >"$work/dialog.txt" || true
 check "the save dialog is the program's" test -s "$work/dialog.txt"
-check "its read-only box is hidden" \
-  bash -c "! awk -F'\t' '\$1 == \"control\" && \$9 == \"visible\"' '$work/dialog.txt' | grep -qi 'read.only'"
+# Its file type box (cmb1, 0x470) shows the form's one filter, named with
+# its pattern as the Linux dialog names it.
+file_type_is() {
+  local shown
+  shown=$(awk -F'\t' '$1 == "control" && $3 == 1136 { print $11 }' "$work/dialog.txt")
+  [[ "$shown" == "$1" ]] || { echo "the file type box shows '$shown'"; return 1; }
+}
+check "it offers the file type Text (*.txt)" file_type_is "Text (*.txt)"
+resizable() {
+  local style
+  style=$(awk -F'\t' '$1 == "window" { print $8 }' "$work/dialog.txt")
+  (((0x${style:-0} & 0x40000) != 0)) || { echo "its style is $style"; return 1; }  # WS_THICKFRAME
+}
+check "and can be resized" resizable
 before=$(ls -A "$work")
 key Escape
 check "Esc cancels the dialog" window_gone "$DIALOG"

@@ -5,8 +5,8 @@
 // what it finds in UTF-8, one item a line, fields separated by tabs:
 //
 //   layout [main|box|dialog]  the window, its client area and every control:
-//       window  CLASS LEFT TOP WIDTH HEIGHT enabled|disabled TITLE
-//               (the outer rect, in screen coordinates)
+//       window  CLASS LEFT TOP WIDTH HEIGHT enabled|disabled STYLE TITLE
+//               (the outer rect, in screen coordinates; STYLE in hex)
 //       client  WIDTH HEIGHT
 //       control CLASS ID LEFT TOP WIDTH HEIGHT enabled|disabled
 //               visible|hidden focused|- TEXT            (rect in client coordinates)
@@ -41,6 +41,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cwchar>
 #include <cwctype>
 #include <optional>
 #include <string>
@@ -106,6 +107,12 @@ void Print(std::wstring_view line) {
 }
 
 std::wstring Number(std::int64_t value) { return std::to_wstring(value); }
+
+std::wstring Hex(LONG value) {
+  wchar_t text[16] = {};
+  std::swprintf(text, 16, L"%08lX", static_cast<unsigned long>(value));
+  return text;
+}
 
 std::wstring ClassOf(HWND window) {
   wchar_t name[256] = {};
@@ -238,7 +245,8 @@ int PrintLayout(HWND top) {
   GetClientRect(top, &client);
   Print(L"window\t" + ClassOf(top) + L"\t" + Number(outer.left) + L"\t" + Number(outer.top) +
         L"\t" + Number(outer.right - outer.left) + L"\t" + Number(outer.bottom - outer.top) +
-        L"\t" + (IsWindowEnabled(top) ? L"enabled" : L"disabled") + L"\t" + Escaped(TitleOf(top)));
+        L"\t" + (IsWindowEnabled(top) ? L"enabled" : L"disabled") + L"\t" +
+        Hex(GetWindowLongW(top, GWL_STYLE)) + L"\t" + Escaped(TitleOf(top)));
   Print(L"client\t" + Number(client.right) + L"\t" + Number(client.bottom));
   const HWND focus = FocusOf(top);
   for (HWND control : Controls(top)) {
