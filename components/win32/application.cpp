@@ -29,8 +29,6 @@ TApplication::TApplication(const char* /*programName*/) {
 TApplication::~TApplication() {
   mainForm_.reset();  // the windows go before the application object
   if (forgetMainForm_) forgetMainForm_();
-  if (icon_ != nullptr) DestroyIcon(icon_);
-  if (smallIcon_ != nullptr) DestroyIcon(smallIcon_);
   instance_ = nullptr;
 }
 

@@ -35,6 +35,12 @@ TForm::TForm(std::string className)
                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
                             GetModuleHandleW(nullptr), this);
   if (handle_ == nullptr) throw EPlatformError("Error creating window");
+  // The application's icon, also where the class was registered before it.
+  if (const TApplication* application = TApplication::Instance()) {
+    SendMessageW(handle_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(application->Icon()));
+    SendMessageW(handle_, WM_SETICON, ICON_SMALL,
+                 reinterpret_cast<LPARAM>(application->SmallIcon()));
+  }
   EnableDialogKeys(handle_);
 }
 
@@ -88,7 +94,6 @@ void TForm::SetFont(const std::wstring& family, int pointSize, bool bold, bool i
                   CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, family.c_str());
   if (font == nullptr) throw EPlatformError("Error creating font");
   const HFONT previous = std::exchange(font_, font);
-  if (handle_ != nullptr) SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
   for (const auto& component : components_) {
     if (auto* control = dynamic_cast<TControl*>(component.get())) {
       SendMessageW(control->Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
@@ -291,6 +296,8 @@ LRESULT TForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
       Close();
       return 0;
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(font_);
     case WM_QUERYENDSESSION:
       return TRUE;  // nothing to ask: unsaved text is not kept anyway
     case WM_ENDSESSION:
