@@ -1,9 +1,11 @@
 // Saving on Windows: the save dialog's filter, kept name and result, and
 // the progress window of a long save.
-#include <commdlg.h>
-#include <dlgs.h>
 #include <gtest/gtest.h>
+// The dialog's control ids need the system's types first.
+// clang-format off
 #include <windows.h>
+#include <dlgs.h>
+// clang-format on
 
 #include <string>
 
