@@ -151,6 +151,9 @@ void TForm::Close() {
 }
 
 void TForm::FocusControl() {
+  // Activated again without having lost the focus: it stays where it is.
+  const HWND focus = GetFocus();
+  if (focus != nullptr && IsChild(handle_, focus)) return;
   HWND target = lastFocus_;
   if (target == nullptr || !IsWindow(target) || !IsChild(handle_, target) ||
       !IsWindowVisible(target) || !IsWindowEnabled(target)) {

@@ -102,6 +102,9 @@ class MainWindow {
   // Shows it and waits until it is the active window with a control focused.
   bool ShowAndActivate() {
     Form().Show();
+    // The window manager maps and focuses the window a little later; input
+    // sent before that is lost.
+    PumpFor(std::chrono::milliseconds(1000));
     SetForegroundWindow(Window());
     return PumpUntil([this] {
       return GetForegroundWindow() == Window() && GetFocus() != nullptr &&
