@@ -2,18 +2,11 @@
 
 #include <string>
 
-#include "listing/errors.h"
+#include "components/form_description/read_error.h"
 
 namespace components {
 
 class TForm;
-
-// A form description that cannot be read or does not fit its form.
-class EReadError : public listing::Exception {
- public:
-  using listing::Exception::Exception;
-  const char* ClassName() const noexcept override;
-};
 
 // Builds a form from its description, a Qt Designer form (.ui): sets the
 // form's own properties, creates its components in the order given, sets

@@ -19,18 +19,16 @@
 #include <utility>
 
 #include "listing/errors.h"
+#include "listing_file_stream.h"
 
 namespace listing {
 namespace {
 
+using file_stream::ThrowCannotCreate;
+using file_stream::ThrowWriteFailure;
+
 // Links are followed no further than the system itself would (SYMLOOP_MAX).
 constexpr int kMaxLinks = 40;
-
-[[noreturn]] void ThrowCannotCreate(const std::string& targetName) {
-  throw EFCreateError("Cannot create file " + targetName);
-}
-
-[[noreturn]] void ThrowWriteFailure() { throw EOutOfResources("Failed to Save Stream"); }
 
 // An open file, closed when it goes out of scope.
 class OpenFile {
@@ -59,11 +57,6 @@ class OpenFile {
   int descriptor_;
 };
 
-// Bytes handed to the system in one write, and between two reports of
-// progress.
-constexpr std::size_t kWriteChunk = 1 << 18;
-constexpr std::uint64_t kProgressStep = 4 << 20;
-
 bool WriteAll(int descriptor, std::string_view text) {
   while (!text.empty()) {
     const ssize_t written = ::write(descriptor, text.data(), text.size());
@@ -78,20 +71,9 @@ bool WriteAll(int descriptor, std::string_view text) {
 // Streams the text to the file. Reports progress, and stops with ECancelled
 // when asked to, where stopping is allowed.
 void WriteText(int descriptor, const AreaText& text, const SaveProgress& progress, bool stoppable) {
-  const std::uint64_t total = text.ByteSize();
-  std::uint64_t written = 0;
-  std::uint64_t reported = 0;
-  text.ForEachChunk(
-      [&](std::string_view chunk) {
-        if (!WriteAll(descriptor, chunk)) ThrowWriteFailure();
-        written += chunk.size();
-        if (progress && written - reported >= kProgressStep) {
-          reported = written;
-          if (!progress(written, total) && stoppable) throw ECancelled();
-        }
-      },
-      kWriteChunk);
-  if (progress && reported != written) (void)progress(written, total);
+  file_stream::WriteText(
+      [descriptor](std::string_view chunk) { return WriteAll(descriptor, chunk); }, text, progress,
+      stoppable);
 }
 
 bool Sync(int descriptor) {
@@ -432,13 +414,6 @@ void WriteInPlace(const std::string& targetName, const Target& target, const Are
 }
 
 }  // namespace
-
-std::string ListingFileName(std::string_view keptName) {
-  std::string name;
-  name.reserve(keptName.size() + 4);
-  name.append(keptName).append(".txt");
-  return name;
-}
 
 void SaveListingFile(const std::string& targetName, std::string_view text) {
   SaveListingFile(targetName, AreaText(text));

@@ -242,23 +242,6 @@ class ListingFileTest : public testing::Test {
   std::string folder_;
 };
 
-TEST(ListingFileName, AddsTxtAndChangesNothingElse) {
-  const struct {
-    const char* kept;
-    const char* saved;
-  } cases[] = {
-      {"numbers", "numbers.txt"},
-      {"numbers.txt", "numbers.txt.txt"},
-      {"", ".txt"},
-      {"my numbers ", "my numbers .txt"},
-      {" Тарвело", " Тарвело.txt"},
-      {"list.", "list..txt"},
-      {"/home/ana/lists/../одговор", "/home/ana/lists/../одговор.txt"},
-      {"folder/", "folder/.txt"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(ListingFileName(c.kept), c.saved) << c.kept;
-}
-
 TEST_F(ListingFileTest, WritesTheTextByteForByte) {
   const struct {
     std::string_view text;

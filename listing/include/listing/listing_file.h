@@ -35,7 +35,16 @@ using SaveProgress = std::function<bool(std::uint64_t written, std::uint64_t tot
 // a file whose owner or group this user may not give a replacement (it
 // would become this user's file); a file that cannot be renamed over (a
 // sticky folder, a file mounted over). A pipe nobody reads is not waited
-// for. A file written in place first gets the room for the new text, so a
+// for.
+//
+// On Windows the name, UTF-8, is taken as UTF-16, and a long one in the
+// system's long-path form. The temporary file is hidden and named from the
+// start; ReplaceFileW puts it in an existing target's place, keeping that
+// file's attributes and security, and a move in a new one's. A read-only
+// file, one another program holds open without letting others write it, and
+// a name that is no valid UTF-8 cannot be created; a file another program
+// lets others write but not remove, or whose security cannot pass on, is
+// written in place. A file written in place first gets the room for the new text, so a
 // full disk fails the save before the first old byte changes; it is then
 // written over from its start and cut to the new length. An I/O error part
 // way through still leaves it part new, part old.
