@@ -37,6 +37,7 @@ std::string WriteDescription(const std::string& text) {
 }
 
 struct BrokenCase {
+  const char* name;
   const char* what;
   const char* replace;
   const char* with;
@@ -71,26 +72,28 @@ TEST_P(BrokenDescription, IsAReadErrorSayingWhat) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BrokenDescription,
     ::testing::Values(
-        BrokenCase{"an unknown handler", "<slot>Button2Click()</slot>",
+        BrokenCase{"UnknownHandler", "an unknown handler", "<slot>Button2Click()</slot>",
                    "<slot>Button9Click()</slot>",
                    "TForm1 has no handler Button9Click for Button2.clicked()"},
-        BrokenCase{"an unknown class", "class=\"TEdit\" name=\"Edit2\"",
+        BrokenCase{"UnknownClass", "an unknown class", "class=\"TEdit\" name=\"Edit2\"",
                    "class=\"TMaskEdit\" name=\"Edit2\"", "class TMaskEdit not found"},
-        BrokenCase{"an unknown property", "name=\"WantReturns\"", "name=\"WantSpaces\"",
-                   "property re1.WantSpaces does not exist"},
-        BrokenCase{"a value of the wrong kind", "<number>256</number>", "<string>256</string>",
-                   "invalid value for property re1.MaxLength"},
-        BrokenCase{"an unknown scroll style", "TRichEdit::ssBoth", "TRichEdit::ssDiagonal",
-                   "invalid value for property re1.ScrollBars"},
-        BrokenCase{"a tab stop of no component", "<tabstop>Edit2</tabstop>",
+        BrokenCase{"UnknownProperty", "an unknown property", "name=\"WantReturns\"",
+                   "name=\"WantSpaces\"", "property re1.WantSpaces does not exist"},
+        BrokenCase{"WrongKindOfValue", "a value of the wrong kind", "<number>256</number>",
+                   "<string>256</string>", "invalid value for property re1.MaxLength"},
+        BrokenCase{"UnknownScrollStyle", "an unknown scroll style", "TRichEdit::ssBoth",
+                   "TRichEdit::ssDiagonal", "invalid value for property re1.ScrollBars"},
+        BrokenCase{"TabStopOfNoComponent", "a tab stop of no component", "<tabstop>Edit2</tabstop>",
                    "<tabstop>Edit3</tabstop>", "component Edit3 not found"},
-        BrokenCase{"a tab stop without a window", "<tabstop>Edit2</tabstop>",
-                   "<tabstop>SaveDialog1</tabstop>", "SaveDialog1 cannot take the focus"},
-        BrokenCase{"an event a label lacks", "<sender>Button3</sender>", "<sender>Label1</sender>",
-                   "Label1 has no event clicked()"},
-        BrokenCase{"another form's description", "class=\"TForm1\" name=\"Form1\"",
-                   "class=\"TForm2\" name=\"Form1\"",
-                   "the description is of TForm2, not of TForm1"}));
+        BrokenCase{"TabStopWithoutWindow", "a tab stop without a window",
+                   "<tabstop>Edit2</tabstop>", "<tabstop>SaveDialog1</tabstop>",
+                   "SaveDialog1 cannot take the focus"},
+        BrokenCase{"EventALabelLacks", "an event a label lacks", "<sender>Button3</sender>",
+                   "<sender>Label1</sender>", "Label1 has no event clicked()"},
+        BrokenCase{"AnotherFormsDescription", "another form's description",
+                   "class=\"TForm1\" name=\"Form1\"", "class=\"TForm2\" name=\"Form1\"",
+                   "the description is of TForm2, not of TForm1"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FormDescription, AComponentTheFormNeedsMissingIsAReadError) {
   const std::string path =
