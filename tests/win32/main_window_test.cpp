@@ -221,20 +221,57 @@ TEST(MainWindow, ScrollBarsShowOnlyWhileTheWindowIsSmallerThanItsControls) {
   const auto hasBar = [&window](LONG style) {
     return (GetWindowLongW(window.Window(), GWL_STYLE) & style) != 0;
   };
-  EXPECT_FALSE(hasBar(WS_HSCROLL));
-  EXPECT_FALSE(hasBar(WS_VSCROLL));
-  SetWindowPos(window.Window(), nullptr, 0, 0, 400, 300, SWP_NOMOVE | SWP_NOZORDER);
+  // The controls reach to the output area's right and bottom edges.
+  const SIZE extent{Scaled(192 + 473), Scaled(32 + 313)};
+  RECT client;
+  GetClientRect(window.Window(), &client);
+  // At 96 dpi the designed client area holds them all; at more, it may not.
+  EXPECT_EQ(hasBar(WS_HSCROLL) || hasBar(WS_VSCROLL),
+            client.right < extent.cx || client.bottom < extent.cy);
+  if (window.Form().PixelsPerInch() == 96) {
+    EXPECT_FALSE(hasBar(WS_HSCROLL));
+    EXPECT_FALSE(hasBar(WS_VSCROLL));
+  }
+  SetWindowPos(window.Window(), nullptr, 0, 0, extent.cx / 2, extent.cy / 2,
+               SWP_NOMOVE | SWP_NOZORDER);
   win32_test::PumpFor(std::chrono::milliseconds(100));
   EXPECT_TRUE(hasBar(WS_HSCROLL));
   EXPECT_TRUE(hasBar(WS_VSCROLL));
   // Controls keep their places when the window grows.
-  SetWindowPos(window.Window(), nullptr, 0, 0, 900, 700, SWP_NOMOVE | SWP_NOZORDER);
+  SetWindowPos(window.Window(), nullptr, 0, 0, extent.cx + 200, extent.cy + 200,
+               SWP_NOMOVE | SWP_NOZORDER);
   win32_test::PumpFor(std::chrono::milliseconds(100));
   EXPECT_FALSE(hasBar(WS_HSCROLL));
   EXPECT_FALSE(hasBar(WS_VSCROLL));
   const RECT area = ClientBounds(window.Window(), HandleOf(window.Form(), "re1"));
   EXPECT_EQ(area.left, Scaled(192));
   EXPECT_EQ(area.right - area.left, Scaled(473));
+}
+
+// Where a part scrolled out of sight is reached: the window's own bar moves
+// the controls.
+TEST(MainWindow, TheWindowsScrollBarMovesTheControls) {
+  MainWindow window;
+  window.Form().Show();
+  SetWindowPos(window.Window(), nullptr, 0, 0, Scaled(300), Scaled(200), SWP_NOMOVE | SWP_NOZORDER);
+  win32_test::PumpFor(std::chrono::milliseconds(100));
+  const HWND area = HandleOf(window.Form(), "re1");
+  const RECT before = ClientBounds(window.Window(), area);
+  SendMessageW(window.Window(), WM_HSCROLL, MAKEWPARAM(SB_PAGEDOWN, 0), 0);
+  const RECT after = ClientBounds(window.Window(), area);
+  RECT client;
+  GetClientRect(window.Window(), &client);
+  EXPECT_EQ(before.left - after.left, client.right);
+  EXPECT_EQ(after.top, before.top);
+  SendMessageW(window.Window(), WM_HSCROLL, MAKEWPARAM(SB_TOP, 0), 0);
+  EXPECT_EQ(ClientBounds(window.Window(), area).left, before.left);
+}
+
+TEST(MainWindow, ScreenResolution) {
+  MainWindow window;
+  // For the log: the layout checks above are scaled to it.
+  RecordProperty("PixelsPerInch", window.Form().PixelsPerInch());
+  EXPECT_GT(window.Form().PixelsPerInch(), 0);
 }
 
 }  // namespace
