@@ -92,6 +92,60 @@ TEST(SaveDialog, KeepsTheConfirmedNameAndStartsFromIt) {
   EXPECT_EQ(dialog.FileName(), name);
 }
 
+std::string FileBytes(const std::string& name) {
+  std::string bytes;
+  const HANDLE file = CreateFileW(components::Utf8ToWide(name).c_str(), GENERIC_READ,
+                                  FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return "(none)";
+  char buffer[4096];
+  DWORD got = 0;
+  while (ReadFile(file, buffer, sizeof(buffer), &got, nullptr) && got > 0)
+    bytes.append(buffer, got);
+  CloseHandle(file);
+  return bytes;
+}
+
+// «Сними» as the user runs it: the real dialog, a name in a Cyrillic
+// folder, the listing's bytes in the name with ".txt" appended.
+TEST(SaveCommand, SavesTheListingUnderTheConfirmedNameWithTxt) {
+  MainWindow window;
+  ASSERT_TRUE(window.ShowAndActivate());
+  const std::wstring folder = components::Utf8ToWide(TempFolder()) + L"Тарвело-тест";
+  CreateDirectoryW(folder.c_str(), nullptr);
+  const std::string name = components::WideToUtf8(folder) + "\\броеви";
+  DeleteFileW(components::Utf8ToWide(name + ".txt").c_str());
+
+  SetWindowTextW(window.Form().Edit1->Handle(), L"1");
+  SetWindowTextW(window.Form().Edit2->Handle(), L"3");
+  window.Form().Button1->Click();
+  win32_test::ModalWatcher confirm(
+      [&](HWND box) { Answer(box, components::Utf8ToWide(name), true); });
+  window.Form().Button2->Click();
+  EXPECT_TRUE(confirm.Seen());
+  EXPECT_TRUE(window.Errors().empty());
+  EXPECT_EQ(FileBytes(name + ".txt"), "1  2  3  ");
+  // The kept name has no ".txt"; nothing was written under it.
+  EXPECT_EQ(window.Form().SaveDialog1->FileName(), name);
+  EXPECT_EQ(FileBytes(name), "(none)");
+
+  DeleteFileW(components::Utf8ToWide(name + ".txt").c_str());
+  RemoveDirectoryW(folder.c_str());
+}
+
+TEST(SaveCommand, ACancelledDialogWritesNothing) {
+  MainWindow window;
+  ASSERT_TRUE(window.ShowAndActivate());
+  SetWindowTextW(window.Form().Edit1->Handle(), L"1");
+  SetWindowTextW(window.Form().Edit2->Handle(), L"3");
+  window.Form().Button1->Click();
+  win32_test::ModalWatcher cancel([](HWND box) { Answer(box, L"", false); });
+  window.Form().Button2->Click();
+  EXPECT_TRUE(cancel.Seen());
+  EXPECT_TRUE(window.Errors().empty());
+  EXPECT_EQ(window.Form().SaveDialog1->FileName(), "");
+  EXPECT_EQ(window.Form().re1->Text().ToString(), "1  2  3  ");
+}
+
 TEST(SaveProgress, AQuickSaveShowsNothing) {
   MainWindow window;
   window.Form().Show();
@@ -123,6 +177,21 @@ TEST(SaveProgress, ALongSaveShowsItsShareAndStopsWhenCancelled) {
     EXPECT_FALSE(progress.Report(30000000, 100000000));
   }
   EXPECT_TRUE(IsWindowEnabled(window.Window()));
+}
+
+TEST(SaveProgress, TheEndOfTheSessionStopsTheSave) {
+  MainWindow window;
+  window.Form().Show();
+  components::TSaveProgress progress(&window.Form(), std::chrono::milliseconds(0));
+  EXPECT_TRUE(progress.Report(1000000, 100000000));
+  ASSERT_NE(progress.Window(), nullptr);
+  SendMessageW(window.Window(), WM_ENDSESSION, TRUE, 0);
+  EXPECT_FALSE(progress.Report(2000000, 100000000));
+  EXPECT_EQ(progress.Window(), nullptr);
+  EXPECT_TRUE(IsWindowEnabled(window.Window()));
+  // It stays stopped, and the loop still ends on the quit request.
+  EXPECT_FALSE(progress.Report(3000000, 100000000));
+  EXPECT_EQ(window.Application().Run(), 0);
 }
 
 }  // namespace
