@@ -1,0 +1,158 @@
+// Times of the Windows output area on the full 32-bit range, as the user
+// meets them: taking a command's text, repainting, the keys that go far, an
+// edit of the whole text, a relayout; and a listing's text set once per
+// number. Each is the median of several runs, in milliseconds, the paint
+// it causes included.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <iterator>
+#include <vector>
+
+#include "components/handler_dispatch.h"
+#include "components/win32/output_area_window.h"
+
+namespace components {
+
+void HandleEscapedError() noexcept { std::fprintf(stderr, "an error reached the display\n"); }
+
+}  // namespace components
+
+namespace {
+
+HWND host = nullptr;
+components::OutputAreaWindow* area = nullptr;
+
+double Now() {
+  LARGE_INTEGER counter;
+  LARGE_INTEGER frequency;
+  QueryPerformanceCounter(&counter);
+  QueryPerformanceFrequency(&frequency);
+  return static_cast<double>(counter.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
+}
+
+// The message loop until it is idle: the deferred refresh, paints, input.
+void Pump() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (IsDialogMessageW(host, &message)) continue;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  UpdateWindow(area->Handle());
+}
+
+// A key as the area receives it, with its modifiers held in the thread's
+// key state, and the paint it asks for: the area's own cost, without the
+// input queue's.
+void Keys(std::vector<WORD> chord) {
+  BYTE state[256];
+  GetKeyboardState(state);
+  BYTE held[256];
+  std::copy(std::begin(state), std::end(state), held);
+  for (std::size_t i = 0; i + 1 < chord.size(); ++i) held[chord[i]] = 0x80;
+  SetKeyboardState(held);
+  SendMessageW(area->Handle(), WM_KEYDOWN, chord.back(), 1);
+  SendMessageW(area->Handle(), WM_KEYUP, chord.back(), 0xC0000001);
+  SetKeyboardState(state);
+  UpdateWindow(area->Handle());
+}
+
+listing::AreaText FullRange() {
+  listing::AreaText text;
+  text.AppendListing({-2147483647 - 1, 2147483647});
+  return text;
+}
+
+void Report(
+    const char* name, int runs, const std::function<void()>& action,
+    const std::function<void()>& before = [] {}) {
+  std::vector<double> times;
+  for (int run = 0; run < runs; ++run) {
+    before();
+    const double start = Now();
+    action();
+    times.push_back(Now() - start);
+  }
+  std::sort(times.begin(), times.end());
+  std::printf("%-52s %10.3f ms\n", name, times[times.size() / 2]);
+}
+
+}  // namespace
+
+int main() {
+  WNDCLASSW windowClass{};
+  windowClass.lpfnWndProc = DefWindowProcW;
+  windowClass.hInstance = GetModuleHandleW(nullptr);
+  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  windowClass.lpszClassName = L"TarveloOutputAreaBench";
+  RegisterClassW(&windowClass);
+  host = CreateWindowExW(WS_EX_CONTROLPARENT, windowClass.lpszClassName, L"Тарвело",
+                         WS_OVERLAPPEDWINDOW | WS_VISIBLE, 192, 107, 678, 388, nullptr, nullptr,
+                         GetModuleHandleW(nullptr), nullptr);
+  HFONT font =
+      CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"MS Sans Serif");
+  components::OutputAreaWindow output(host, RECT{192, 32, 665, 345}, font, 100);
+  area = &output;
+  output.SetMaxLength(256);
+  output.SetWantReturns(false);
+  SetForegroundWindow(host);
+  SetFocus(output.Handle());
+  Pump();
+
+  Report("SetText(full range), refresh and paint", 15, [] {
+    area->SetText(FullRange());
+    Pump();
+  });
+  Report("repaint of the whole area (full range)", 25, [] {
+    InvalidateRect(area->Handle(), nullptr, FALSE);
+    UpdateWindow(area->Handle());
+  });
+  Report("Ctrl+End then Ctrl+Home (full range)", 15, [] {
+    Keys({VK_CONTROL, VK_END});
+    Keys({VK_CONTROL, VK_HOME});
+  });
+  Report(
+      "a typed character at the start (full range)", 15,
+      [] {
+        SendMessageW(area->Handle(), WM_CHAR, L'7', 1);
+        UpdateWindow(area->Handle());
+      },
+      [] { area->SetMaxLength(0); });
+  area->SetMaxLength(256);
+  Report("scroll bar: a line down (full range)", 25, [] {
+    SendMessageW(area->Handle(), WM_VSCROLL, SB_LINEDOWN, 0);
+    UpdateWindow(area->Handle());
+  });
+  Report("PageDown (full range)", 25, [] { Keys({VK_NEXT}); });
+  Report("Ctrl+A, Delete, Ctrl+Z (full range)", 15, [] {
+    Keys({VK_CONTROL, 'A'});
+    Keys({VK_DELETE});
+    Keys({VK_CONTROL, 'Z'});
+  });
+  Report("resize by one pixel: relayout and paint (full range)", 15, [] {
+    static int grow = 1;
+    RECT bounds;
+    GetWindowRect(area->Handle(), &bounds);
+    SetWindowPos(area->Handle(), nullptr, 0, 0, bounds.right - bounds.left + grow,
+                 bounds.bottom - bounds.top, SWP_NOMOVE | SWP_NOZORDER);
+    grow = -grow;
+    Pump();
+  });
+  // As a listing sets it: the text read, a number appended, the text set,
+  // once per number; then the message loop runs again.
+  Report("1..10^6 set once per number, then shown", 5, [] {
+    area->Clear();
+    for (std::int32_t number = 1; number <= 1000000; ++number) {
+      listing::AreaText text = area->Text();
+      text.AppendListed(number);
+      area->SetText(std::move(text));
+    }
+    Pump();
+  });
+  area = nullptr;
+  return 0;
+}
