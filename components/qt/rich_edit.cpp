@@ -24,19 +24,10 @@
 namespace components {
 namespace {
 
-// A scroll bar counts in int: past this many lines it stands for a share of
-// the text rather than a line.
-constexpr std::uint64_t kScrollBarSteps = 1 << 30;
-
 std::uint64_t CodePointCount(const QString& text) { return CodePointIndex(text, int(text.size())); }
 
 bool IsLineBreak(QChar c) {
   return c == u'\n' || c == u'\r' || c == u'\x85' || c == u'\u2028' || c == u'\u2029';
-}
-
-// The share of a in b, scaled to steps, without overflow.
-std::uint64_t Scale(std::uint64_t a, std::uint64_t steps, std::uint64_t b) {
-  return b == 0 ? 0 : static_cast<std::uint64_t>(static_cast<unsigned __int128>(a) * steps / b);
 }
 
 }  // namespace
@@ -135,9 +126,7 @@ std::uint64_t TRichEdit::VisibleLineCount() const {
 }
 
 std::uint64_t TRichEdit::MaxTopLine() const {
-  const std::uint64_t lines = Layout().LineCount();
-  const std::uint64_t visible = VisibleLineCount();
-  return lines > visible ? lines - visible : 0;
+  return text_model::MaxTopLine(Layout().LineCount(), VisibleLineCount());
 }
 
 void TRichEdit::UpdateScrollBar() {
@@ -145,16 +134,15 @@ void TRichEdit::UpdateScrollBar() {
   const std::uint64_t visible = VisibleLineCount();
   QScrollBar* bar = verticalScrollBar();
   settingScrollBar_ = true;
-  if (maxTop <= kScrollBarSteps) {
+  if (maxTop <= text_model::kScrollBarSteps) {
     bar->setRange(0, static_cast<int>(maxTop));
     bar->setPageStep(static_cast<int>(visible));
-    bar->setValue(static_cast<int>(topLine_));
   } else {
-    bar->setRange(0, static_cast<int>(kScrollBarSteps));
-    bar->setPageStep(
-        static_cast<int>(std::max<std::uint64_t>(1, Scale(visible, kScrollBarSteps, maxTop))));
-    bar->setValue(static_cast<int>(Scale(topLine_, kScrollBarSteps, maxTop)));
+    bar->setRange(0, static_cast<int>(text_model::kScrollBarSteps));
+    bar->setPageStep(static_cast<int>(std::max<std::uint64_t>(
+        1, text_model::MulDiv64(visible, text_model::kScrollBarSteps, maxTop))));
   }
+  bar->setValue(static_cast<int>(text_model::ScrollBarPosition(topLine_, maxTop)));
   horizontalScrollBar()->setRange(0, 0);
   settingScrollBar_ = false;
 }
@@ -164,7 +152,7 @@ void TRichEdit::scrollContentsBy(int /*dx*/, int /*dy*/) {
   // The user moved the bar.
   const std::uint64_t maxTop = MaxTopLine();
   const auto value = static_cast<std::uint64_t>(std::max(0, verticalScrollBar()->value()));
-  topLine_ = maxTop <= kScrollBarSteps ? value : Scale(value, maxTop, kScrollBarSteps);
+  topLine_ = text_model::TopLineAtScrollBar(value, maxTop);
   viewport()->update();
 }
 
@@ -175,13 +163,9 @@ void TRichEdit::ScrollToLine(std::uint64_t line) {
 }
 
 void TRichEdit::EnsureCaretVisible() {
-  const std::uint64_t line = Layout().LineOf(model_.Caret());
-  const std::uint64_t visible = VisibleLineCount();
-  if (line < topLine_) {
-    ScrollToLine(line);
-  } else if (line >= topLine_ + visible) {
-    ScrollToLine(line - visible + 1);
-  }
+  const std::uint64_t top =
+      text_model::TopLineShowing(topLine_, VisibleLineCount(), Layout().LineOf(model_.Caret()));
+  if (top != topLine_) ScrollToLine(top);
 }
 
 void TRichEdit::resizeEvent(QResizeEvent* event) {
@@ -344,29 +328,14 @@ void TRichEdit::RestartBlink() {
 }
 
 std::uint64_t TRichEdit::LineEndForCaret(std::uint64_t line) const {
-  const text_model::LineLayout& layout = Layout();
-  const std::uint64_t start = layout.LineStart(line);
-  const std::uint64_t shown = start + CodePointCount(LineText(line));
-  if (shown < layout.LineEnd(line) || line + 1 == layout.LineCount()) return shown;
-  // A wrapped line: its end is the next line's start, shown there.
-  return shown > start ? shown - 1 : shown;
+  return text_model::LineEndForCaret(Layout(), line, CodePointCount(LineText(line)));
 }
 
 void TRichEdit::MoveByLines(std::int64_t lines, bool extend) {
-  const text_model::LineLayout& layout = Layout();
-  const std::uint64_t line = layout.LineOf(model_.Caret());
   const int x = desiredX_ >= 0 ? desiredX_ : CaretX(model_.Caret());
-  std::uint64_t to;
-  if (lines > 0 && line + 1 >= layout.LineCount()) {
-    to = model_.Length();
-  } else if (lines < 0 && line == 0) {
-    to = 0;
-  } else {
-    const std::int64_t target =
-        std::clamp<std::int64_t>(static_cast<std::int64_t>(line) + lines, 0,
-                                 static_cast<std::int64_t>(layout.LineCount() - 1));
-    to = OffsetAtX(static_cast<std::uint64_t>(target), x);
-  }
+  const std::uint64_t to =
+      text_model::OffsetByLines(Layout(), model_.Length(), model_.Caret(), lines,
+                                [this, x](std::uint64_t line) { return OffsetAtX(line, x); });
   model_.MoveCaret(to, extend);
   CaretMoved(false);
   desiredX_ = x;
@@ -418,12 +387,7 @@ void TRichEdit::Copy() {
   if (selected > kCopyLimit) {
     QApplication::beep();
     // Told through the error display, like every failure the user meets.
-    CallHandler([selected] {
-      throw listing::EOutOfResources(
-          "Избрани се " + std::to_string(selected) + " знаци, а најмногу " +
-          std::to_string(kCopyLimit) +
-          " може да се копираат одеднаш. Целиот текст се зачувува со «Сними»");
-    });
+    CallHandler([selected] { throw text_model::TooMuchToCopy(selected); });
     return;
   }
   QGuiApplication::clipboard()->setText(QString::fromStdString(model_.SelectedText()));

@@ -9,6 +9,7 @@
 #include "components/qt/qt_text_measurer.h"
 #include "components/text_model/edit_model.h"
 #include "components/text_model/line_layout.h"
+#include "components/text_model/view_navigation.h"
 #include "listing/output_area.h"
 
 class QMenu;
@@ -41,7 +42,7 @@ class TRichEdit : public QAbstractScrollArea, public TComponent, public listing:
   Q_ENUM(TScrollStyle)
 
   // The most characters one copy takes to the clipboard.
-  static constexpr std::uint64_t kCopyLimit = 16777216;
+  static constexpr std::uint64_t kCopyLimit = text_model::kCopyLimit;
 
   explicit TRichEdit(QWidget* parent = nullptr);
   ~TRichEdit() override;

@@ -20,10 +20,6 @@
 namespace components {
 namespace {
 
-// A scroll bar counts in int: past this many lines it stands for a share of
-// the text rather than a line.
-constexpr std::uint64_t kScrollBarSteps = 1 << 30;
-
 // The view takes a new text when this, posted once per change, comes.
 constexpr UINT kRefreshMessage = WM_USER + 0x100;
 constexpr UINT_PTR kAutoScrollTimer = 1;
@@ -33,32 +29,6 @@ enum MenuCommand : UINT { kUndo = 1, kRedo, kCut, kCopy, kPaste, kDelete, kSelec
 
 bool IsLineBreak(wchar_t c) {
   return c == L'\n' || c == L'\r' || c == L'\x85' || c == L'\x2028' || c == L'\x2029';
-}
-
-// a * b / c without overflow, for a result that fits (c != 0): the 128-bit
-// product by halves, divided a bit at a time. The 32-bit target has no
-// 128-bit integers.
-std::uint64_t MulDiv64(std::uint64_t a, std::uint64_t b, std::uint64_t c) noexcept {
-  if (c == 0) return 0;
-  const std::uint64_t aLow = a & 0xFFFFFFFFu, aHigh = a >> 32;
-  const std::uint64_t bLow = b & 0xFFFFFFFFu, bHigh = b >> 32;
-  const std::uint64_t lowLow = aLow * bLow, lowHigh = aLow * bHigh;
-  const std::uint64_t highLow = aHigh * bLow, highHigh = aHigh * bHigh;
-  const std::uint64_t middle = (lowLow >> 32) + (lowHigh & 0xFFFFFFFFu) + (highLow & 0xFFFFFFFFu);
-  const std::uint64_t low = (lowLow & 0xFFFFFFFFu) | (middle << 32);
-  const std::uint64_t high = highHigh + (lowHigh >> 32) + (highLow >> 32) + (middle >> 32);
-  std::uint64_t quotient = 0;
-  std::uint64_t rest = 0;
-  for (int bit = 127; bit >= 0; --bit) {
-    const bool carry = (rest >> 63) != 0;
-    const std::uint64_t next = bit >= 64 ? (high >> (bit - 64)) & 1 : (low >> bit) & 1;
-    rest = (rest << 1) | next;
-    if (carry || rest >= c) {
-      rest -= c;
-      if (bit < 64) quotient |= std::uint64_t{1} << bit;
-    }
-  }
-  return quotient;
 }
 
 bool KeyDown(int key) { return GetKeyState(key) < 0; }
@@ -426,9 +396,7 @@ std::uint64_t OutputAreaWindow::VisibleLineCount() const {
 }
 
 std::uint64_t OutputAreaWindow::MaxTopLine() const {
-  const std::uint64_t lines = Layout().LineCount();
-  const std::uint64_t visible = VisibleLineCount();
-  return lines > visible ? lines - visible : 0;
+  return text_model::MaxTopLine(Layout().LineCount(), VisibleLineCount());
 }
 
 void OutputAreaWindow::UpdateScrollBar() {
@@ -440,17 +408,16 @@ void OutputAreaWindow::UpdateScrollBar() {
   info.cbSize = sizeof info;
   info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
   info.nMin = 0;
-  if (maxTop <= kScrollBarSteps) {
+  if (maxTop <= text_model::kScrollBarSteps) {
     info.nPage = static_cast<UINT>(visible);
     info.nMax = static_cast<int>(maxTop + visible - 1);
-    info.nPos = static_cast<int>(topLine_);
   } else {
-    const std::uint64_t page =
-        std::max<std::uint64_t>(1, MulDiv64(visible, kScrollBarSteps, maxTop));
+    const std::uint64_t page = std::max<std::uint64_t>(
+        1, text_model::MulDiv64(visible, text_model::kScrollBarSteps, maxTop));
     info.nPage = static_cast<UINT>(page);
-    info.nMax = static_cast<int>(kScrollBarSteps + page - 1);
-    info.nPos = static_cast<int>(MulDiv64(topLine_, kScrollBarSteps, maxTop));
+    info.nMax = static_cast<int>(text_model::kScrollBarSteps + page - 1);
   }
+  info.nPos = static_cast<int>(text_model::ScrollBarPosition(topLine_, maxTop));
   // Setting the bar redraws it, a cost worth saving when nothing changed.
   const ScrollBarState state{info.nMax, info.nPage, info.nPos};
   if (state == shownBar_) return;
@@ -485,8 +452,7 @@ void OutputAreaWindow::OnVerticalScroll(int request) {
       if (!GetScrollInfo(window_, SB_VERT, &info)) return;
       const std::uint64_t maxTop = MaxTopLine();
       const auto value = static_cast<std::uint64_t>(std::max(0, info.nTrackPos));
-      const std::uint64_t line =
-          maxTop <= kScrollBarSteps ? value : MulDiv64(value, maxTop, kScrollBarSteps);
+      const std::uint64_t line = text_model::TopLineAtScrollBar(value, maxTop);
       if (request == SB_THUMBPOSITION) {
         // The drag ends where its last step took the view; the track
         // position may already be gone.
@@ -512,13 +478,9 @@ void OutputAreaWindow::ScrollToLine(std::uint64_t line) {
 }
 
 void OutputAreaWindow::EnsureCaretVisible() {
-  const std::uint64_t line = Layout().LineOf(model_.Caret());
-  const std::uint64_t visible = VisibleLineCount();
-  if (line < topLine_) {
-    ScrollToLine(line);
-  } else if (line >= topLine_ + visible) {
-    ScrollToLine(line - visible + 1);
-  }
+  const std::uint64_t top =
+      text_model::TopLineShowing(topLine_, VisibleLineCount(), Layout().LineOf(model_.Caret()));
+  if (top != topLine_) ScrollToLine(top);
 }
 
 void OutputAreaWindow::OnResize() {
@@ -725,30 +687,15 @@ void OutputAreaWindow::PlaceCaret() {
 }
 
 std::uint64_t OutputAreaWindow::LineEndForCaret(std::uint64_t line) const {
-  const text_model::LineLayout& layout = Layout();
-  const std::uint64_t start = layout.LineStart(line);
   const std::wstring text = LineText(line);
-  const std::uint64_t shown = start + CodePointIndex(text, text.size());
-  if (shown < layout.LineEnd(line) || line + 1 == layout.LineCount()) return shown;
-  // A wrapped line: its end is the next line's start, shown there.
-  return shown > start ? shown - 1 : shown;
+  return text_model::LineEndForCaret(Layout(), line, CodePointIndex(text, text.size()));
 }
 
 void OutputAreaWindow::MoveByLines(std::int64_t lines, bool extend) {
-  const text_model::LineLayout& layout = Layout();
-  const std::uint64_t line = layout.LineOf(model_.Caret());
   const int x = desiredX_ >= 0 ? desiredX_ : CaretX(model_.Caret());
-  std::uint64_t to;
-  if (lines > 0 && line + 1 >= layout.LineCount()) {
-    to = model_.Length();
-  } else if (lines < 0 && line == 0) {
-    to = 0;
-  } else {
-    const std::int64_t target =
-        std::clamp<std::int64_t>(static_cast<std::int64_t>(line) + lines, 0,
-                                 static_cast<std::int64_t>(layout.LineCount() - 1));
-    to = OffsetAtX(static_cast<std::uint64_t>(target), x);
-  }
+  const std::uint64_t to =
+      text_model::OffsetByLines(Layout(), model_.Length(), model_.Caret(), lines,
+                                [this, x](std::uint64_t line) { return OffsetAtX(line, x); });
   model_.MoveCaret(to, extend);
   CaretMoved(false);
   desiredX_ = x;
@@ -796,12 +743,7 @@ void OutputAreaWindow::Copy() {
   if (selected > kCopyLimit) {
     MessageBeep(MB_OK);
     // Told through the error display, like every failure the user meets.
-    CallHandler([selected] {
-      throw listing::EOutOfResources(
-          "Избрани се " + std::to_string(selected) + " знаци, а најмногу " +
-          std::to_string(kCopyLimit) +
-          " може да се копираат одеднаш. Целиот текст се зачувува со «Сними»");
-    });
+    CallHandler([selected] { throw text_model::TooMuchToCopy(selected); });
     return;
   }
   if (!SetClipboardText(window_, Widen(model_.SelectedText()))) MessageBeep(MB_OK);

@@ -9,6 +9,7 @@
 
 #include "components/text_model/edit_model.h"
 #include "components/text_model/line_layout.h"
+#include "components/text_model/view_navigation.h"
 #include "components/win32/gdi_text_measurer.h"
 #include "listing/output_area.h"
 
@@ -41,7 +42,7 @@ class OutputAreaWindow : public listing::OutputArea {
 
   static constexpr wchar_t kClassName[] = L"TarveloOutputArea";
   // The most characters one copy takes to the clipboard.
-  static constexpr std::uint64_t kCopyLimit = 16777216;
+  static constexpr std::uint64_t kCopyLimit = text_model::kCopyLimit;
   // Between the border and the text, in pixels.
   static constexpr int kMargin = 4;
 
