@@ -1,0 +1,17 @@
+#include "components/win32/rich_edit.h"
+
+#include "components/win32/form.h"
+
+namespace components {
+
+TRichEdit::TRichEdit(TForm& form)
+    : TControl(form),
+      area_(std::make_unique<OutputAreaWindow>(form.Handle(), RECT{0, 0, 0, 0}, form.Font(),
+                                               form.NextControlId())) {
+  Adopt(area_->Handle());
+}
+
+// The area's window goes with it, before the control's own end.
+TRichEdit::~TRichEdit() = default;
+
+}  // namespace components

@@ -1,0 +1,170 @@
+#include "components/win32/save_progress.h"
+
+#include <commctrl.h>
+
+#include <string>
+
+#include "components/handler_dispatch.h"
+#include "components/win32/application.h"
+#include "components/win32/form.h"
+#include "components/win32/keyboard_navigation.h"
+#include "components/win32/wide_text.h"
+
+namespace components {
+namespace {
+
+constexpr wchar_t kWindowClass[] = L"TarveloSaveProgress";
+// Steps of the bar: finer than percent, so that a 51 GB save still moves.
+constexpr int kSteps = 1000;
+// Sizes in whole decimal megabytes, as file managers count them.
+constexpr std::uint64_t kMegabyte = 1000000;
+
+std::wstring LabelText(std::uint64_t written, std::uint64_t total, bool cancelled) {
+  std::wstring text = L"Се зачувува: " + std::to_wstring(written / kMegabyte) + L" од " +
+                      std::to_wstring(total / kMegabyte) + L" MB";
+  if (cancelled) text += L"\nОва зачувување не може да се прекине.";
+  return text;
+}
+
+int Steps(std::uint64_t written, std::uint64_t total) {
+  if (total == 0 || written >= total) return kSteps;
+  // A listing is at most some 51 GB, so the product stays far below 2^64.
+  return static_cast<int>(written * kSteps / total);
+}
+
+void RegisterWindowClass(WNDPROC procedure) {
+  const HINSTANCE module = GetModuleHandleW(nullptr);
+  WNDCLASSEXW existing{};
+  existing.cbSize = sizeof(existing);
+  if (GetClassInfoExW(module, kWindowClass, &existing)) return;
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof(windowClass);
+  windowClass.lpfnWndProc = procedure;
+  windowClass.hInstance = module;
+  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  windowClass.lpszClassName = kWindowClass;
+  if (RegisterClassExW(&windowClass) == 0) throw EPlatformError("Error creating window class");
+}
+
+}  // namespace
+
+TSaveProgress::TSaveProgress(TForm* window, std::chrono::milliseconds delay)
+    : owner_(window != nullptr ? window->Handle() : nullptr),
+      font_(window != nullptr ? window->Font() : nullptr),
+      dpi_(window != nullptr ? window->PixelsPerInch() : 96),
+      delay_(delay),
+      start_(std::chrono::steady_clock::now()) {}
+
+TSaveProgress::~TSaveProgress() { CloseWindow(); }
+
+listing::SaveProgress TSaveProgress::Callback() {
+  return [this](std::uint64_t written, std::uint64_t total) { return Report(written, total); };
+}
+
+bool TSaveProgress::Report(std::uint64_t written, std::uint64_t total) {
+  // The program is ending: there is no one to show the rest to.
+  if (ending_) return false;
+  if (window_ == nullptr) {
+    // Everything is written by the last report: a window then would only flash.
+    if (written >= total || std::chrono::steady_clock::now() - start_ < delay_) return true;
+    Open();
+  } else if (cancelled_ && cancel_ != nullptr) {
+    // Cancelled, and yet the save goes on: one in place cannot stop. The
+    // button goes, and the text says why the window stays.
+    DestroyWindow(cancel_);
+    cancel_ = nullptr;
+  }
+  SetWindowTextW(text_, LabelText(written, total, cancelled_).c_str());
+  SendMessageW(bar_, PBM_SETPOS, static_cast<WPARAM>(Steps(written, total)), 0);
+  // The only chance the window gets to paint and to see a click.
+  if (!TApplication::ProcessMessages() || (owner_ != nullptr && !IsWindowVisible(owner_))) {
+    ending_ = true;
+    CloseWindow();
+    return false;
+  }
+  return !cancelled_;
+}
+
+void TSaveProgress::Open() {
+  RegisterWindowClass(&WindowProc);
+  const auto scale = [this](int length) { return MulDiv(length, dpi_, 96); };
+  const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+  const DWORD extendedStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
+  RECT outer{0, 0, scale(320), scale(112)};
+  AdjustWindowRectEx(&outer, style, FALSE, extendedStyle);
+  const int width = outer.right - outer.left;
+  const int height = outer.bottom - outer.top;
+  // Centred over the window it belongs to.
+  RECT over{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  if (owner_ != nullptr) GetWindowRect(owner_, &over);
+  const int left = over.left + (over.right - over.left - width) / 2;
+  const int top = over.top + (over.bottom - over.top - height) / 2;
+  const TApplication* application = TApplication::Instance();
+  const std::wstring title = Utf8ToWide(application != nullptr ? application->Title() : "");
+  window_ = CreateWindowExW(extendedStyle, kWindowClass, title.c_str(), style, left, top, width,
+                            height, owner_, nullptr, GetModuleHandleW(nullptr), this);
+  if (window_ == nullptr) throw EPlatformError("Error creating window");
+  const HINSTANCE module = GetModuleHandleW(nullptr);
+  text_ =
+      CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, scale(12),
+                      scale(10), scale(296), scale(30), window_, nullptr, module, nullptr);
+  bar_ = CreateWindowExW(0, PROGRESS_CLASSW, L"", WS_CHILD | WS_VISIBLE, scale(12), scale(44),
+                         scale(296), scale(18), window_, nullptr, module, nullptr);
+  // IDCANCEL: Esc presses it.
+  cancel_ = CreateWindowExW(
+      0, L"BUTTON", L"Откажи", WS_CHILD | WS_VISIBLE | WS_TABSTOP, scale(116), scale(74), scale(88),
+      scale(25), window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDCANCEL)), module, nullptr);
+  for (const HWND control : {text_, bar_, cancel_}) {
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+  }
+  SendMessageW(bar_, PBM_SETRANGE32, 0, kSteps);
+  EnableDialogKeys(window_);
+  // Disabled first, so that the window it owns takes the activation.
+  if (owner_ != nullptr) EnableWindow(owner_, FALSE);
+  ShowWindow(window_, SW_SHOW);
+  SetFocus(cancel_);
+  UpdateWindow(window_);
+}
+
+void TSaveProgress::CloseWindow() {
+  if (window_ == nullptr) return;
+  // Enabled before the window goes, so that the activation returns to it.
+  if (owner_ != nullptr) EnableWindow(owner_, TRUE);
+  DisableDialogKeys(window_);
+  SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+  DestroyWindow(window_);
+  window_ = text_ = bar_ = cancel_ = nullptr;
+}
+
+LRESULT TSaveProgress::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_COMMAND:
+      if (LOWORD(wParam) == IDCANCEL) cancelled_ = true;
+      return 0;
+    case WM_CLOSE:
+      cancelled_ = true;
+      return 0;
+    default:
+      return DefWindowProcW(window, message, wParam, lParam);
+  }
+}
+
+LRESULT CALLBACK TSaveProgress::WindowProc(HWND window, UINT message, WPARAM wParam,
+                                           LPARAM lParam) noexcept {
+  if (message == WM_NCCREATE) {
+    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  auto* progress = reinterpret_cast<TSaveProgress*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  // An exception must never unwind through the system's frames.
+  try {
+    if (progress == nullptr) return DefWindowProcW(window, message, wParam, lParam);
+    return progress->HandleMessage(window, message, wParam, lParam);
+  } catch (...) {
+    HandleEscapedError();
+    return 0;
+  }
+}
+
+}  // namespace components

@@ -1,0 +1,143 @@
+// Keys and clicks in the main window, sent through the system's input:
+// AutoSelect from the keyboard only, Enter and Space on a focused button,
+// Tab around the controls, and Enter and Esc elsewhere pressing nothing.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <utility>
+
+#include "window_test_support.h"
+
+namespace {
+
+using win32_test::MainWindow;
+using win32_test::PumpFor;
+using win32_test::PumpUntil;
+using win32_test::SendKey;
+
+std::pair<DWORD, DWORD> Selection(HWND field) {
+  DWORD start = 0;
+  DWORD end = 0;
+  SendMessageW(field, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  return {start, end};
+}
+
+bool FocusIs(HWND window) {
+  return PumpUntil([window] { return GetFocus() == window; }, std::chrono::seconds(5));
+}
+
+class Keyboard : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(window_.ShowAndActivate()) << "the window got no focus"; }
+
+  app::TForm1& Form() { return window_.Form(); }
+
+  MainWindow window_;
+};
+
+TEST_F(Keyboard, TabSelectsAFieldsWholeText) {
+  SetWindowTextW(Form().Edit1->Handle(), L"12");
+  SetFocus(Form().re1->Handle());
+  SendKey(VK_TAB);
+  ASSERT_TRUE(FocusIs(Form().Edit1->Handle()));
+  EXPECT_EQ(Selection(Form().Edit1->Handle()), std::make_pair(DWORD{0}, DWORD{2}));
+  // Typing then replaces it.
+  SendKey('7');
+  ASSERT_TRUE(PumpUntil([this] { return Form().Edit1->Text() == "7"; }, std::chrono::seconds(5)))
+      << Form().Edit1->Text();
+}
+
+TEST_F(Keyboard, ShiftTabSelectsToo) {
+  SetWindowTextW(Form().Edit2->Handle(), L"345");
+  SetFocus(Form().Button1->Handle());
+  SendKey(VK_TAB, true);
+  ASSERT_TRUE(FocusIs(Form().Edit2->Handle()));
+  EXPECT_EQ(Selection(Form().Edit2->Handle()), std::make_pair(DWORD{0}, DWORD{3}));
+}
+
+TEST_F(Keyboard, AClickPutsTheCaretWhereClickedWithNothingSelected) {
+  const HWND field = Form().Edit2->Handle();
+  SetWindowTextW(field, L"345");
+  SetFocus(Form().re1->Handle());
+  // Just past the text's end.
+  RECT client;
+  GetClientRect(field, &client);
+  win32_test::ClickAt(field, {client.right - 3, client.bottom / 2});
+  ASSERT_TRUE(FocusIs(field));
+  PumpFor(std::chrono::milliseconds(100));
+  EXPECT_EQ(Selection(field), std::make_pair(DWORD{3}, DWORD{3}));
+}
+
+TEST_F(Keyboard, WithoutAutoSelectTabSelectsNothing) {
+  Form().Edit1->SetAutoSelect(false);
+  SetWindowTextW(Form().Edit1->Handle(), L"12");
+  SetFocus(Form().re1->Handle());
+  SendKey(VK_TAB);
+  ASSERT_TRUE(FocusIs(Form().Edit1->Handle()));
+  const auto [start, end] = Selection(Form().Edit1->Handle());
+  EXPECT_EQ(start, end);
+}
+
+TEST_F(Keyboard, TabFromExitGoesToTheOutputArea) {
+  SetFocus(Form().Button3->Handle());
+  SendKey(VK_TAB);
+  EXPECT_TRUE(FocusIs(Form().re1->Handle()));
+  SendKey(VK_TAB, true);
+  EXPECT_TRUE(FocusIs(Form().Button3->Handle()));
+}
+
+struct ButtonKeyCase {
+  const char* name;
+  WORD key;
+};
+
+class ButtonKey : public Keyboard, public ::testing::WithParamInterface<ButtonKeyCase> {};
+
+TEST_P(ButtonKey, PressesTheFocusedButtonOnce) {
+  int clicks = 0;
+  Form().Button1->OnClick = [&clicks](components::TObject*) { ++clicks; };
+  SetFocus(Form().Button1->Handle());
+  ASSERT_TRUE(FocusIs(Form().Button1->Handle()));
+  SendKey(GetParam().key);
+  EXPECT_TRUE(PumpUntil([&clicks] { return clicks > 0; }, std::chrono::seconds(5)));
+  PumpFor(std::chrono::milliseconds(200));
+  EXPECT_EQ(clicks, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ButtonKey,
+                         ::testing::Values(ButtonKeyCase{"Enter", VK_RETURN},
+                                           ButtonKeyCase{"Space", VK_SPACE}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Keyboard, EnterAndEscOutsideAButtonPressNothing) {
+  int clicks = 0;
+  for (components::TButton* button : {Form().Button1, Form().Button2, Form().Button3}) {
+    button->OnClick = [&clicks](components::TObject*) { ++clicks; };
+  }
+  SetWindowTextW(Form().Edit1->Handle(), L"1");
+  for (const HWND place : {Form().Edit1->Handle(), Form().Edit2->Handle()}) {
+    SetFocus(place);
+    ASSERT_TRUE(FocusIs(place));
+    SendKey(VK_RETURN);
+    SendKey(VK_ESCAPE);
+    PumpFor(std::chrono::milliseconds(200));
+  }
+  EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(Form().Edit1->Text(), "1");
+  EXPECT_TRUE(IsWindowVisible(window_.Window()));
+}
+
+TEST_F(Keyboard, EnterOnStartRunsTheListing) {
+  SetWindowTextW(Form().Edit1->Handle(), L"3");
+  SetWindowTextW(Form().Edit2->Handle(), L"5");
+  SetFocus(Form().Button1->Handle());
+  ASSERT_TRUE(FocusIs(Form().Button1->Handle()));
+  SendKey(VK_RETURN);
+  ASSERT_TRUE(PumpUntil([this] { return Form().re1->Text().ToString() == "3  4  5  "; },
+                        std::chrono::seconds(5)))
+      << Form().re1->Text().ToString();
+  EXPECT_TRUE(window_.Errors().empty());
+}
+
+}  // namespace
