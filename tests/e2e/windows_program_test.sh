@@ -69,10 +69,19 @@ type_text() { xdotool type --delay 40 -- "$1"; sleep 0.3; }
 key() { xdotool key "$@"; sleep 0.4; }
 
 # Replaces a field's text: a click, the whole line selected, the new text.
+# Keys that come before the window has the keyboard again (after a dialog)
+# are lost: the field is read back, and typed into again until it holds TEXT.
 fill() {  # fill CONTROL TEXT
-  click_control "$1"
-  key End shift+Home
-  type_text "$2"
+  local attempt
+  for ((attempt = 0; attempt < 3; attempt++)); do
+    click_control "$1"
+    key End shift+Home
+    type_text "$2"
+    [[ "$(probe text "$1")" == "$2" ]] && return 0
+    xdotool windowactivate --sync "$WINDOW" 2>/dev/null || true
+  done
+  echo "$1 holds '$(probe text "$1")', not '$2'"
+  return 1
 }
 
 from=Edit#1 to=Edit#2 area=TarveloOutputArea#1
@@ -96,10 +105,16 @@ area_length_is() {
   length=$(probe area | awk -F'\t' '$1 == "length" { print $2 }')
   [[ "$length" == "$1" ]] || { echo "the output area holds $length characters"; return 1; }
 }
+# The program writes the file once the dialog has gone: up to 10 s for it.
 file_holds() {
+  local i
+  for ((i = 0; i < 50; i++)); do
+    [[ -f "$1" && "$(cat "$1")" == "$2" && $(stat -c %s "$1") -eq ${#2} ]] && return 0
+    sleep 0.2
+  done
   [[ -f "$1" ]] || { echo "no file $1; beside it:"; ls -A "$(dirname "$1")"; return 1; }
-  [[ "$(cat "$1")" == "$2" && $(stat -c %s "$1") -eq ${#2} ]] ||
-    { echo "$1 holds '$(head -c 200 "$1")'"; return 1; }
+  echo "$1 holds '$(head -c 200 "$1")'"
+  return 1
 }
 
 # --- Place, size and controls, as Windows has them ----------------------------
@@ -150,30 +165,28 @@ focused_is() {
 check "the focus starts in the output area" focused_is "$area"
 
 # --- Bounds typed, «Почни» clicked ----------------------------------------------
-fill "$from" 1
-fill "$to" 10
+check "Од takes 1" fill "$from" 1
+check "До takes 10" fill "$to" 10
 click_control "$start_button"
-check "Од holds what was typed" text_is "$from" 1
-check "До holds what was typed" text_is "$to" 10
 check "«Почни» lists 1..10 into the output area" area_ends_with "$(listing 1 10)"
 check "which holds nothing else" area_length_is "$(listing 1 10 | wc -c)"
 check "WM_GETTEXT gives the same text" text_is "$area" "$(listing 1 10)"
 
 # --- The keyboard: Tab to «Почни», Space and Enter press it -----------------------
-fill "$to" 3
+check "До takes 3" fill "$to" 3
 key Tab
 check "Tab from До goes to «Почни»" focused_is "$start_button"
 key space
 check "Space on «Почни» lists 1..3" text_is "$area" "$(listing 1 3)"
-fill "$to" 4
+check "До takes 4" fill "$to" 4
 key Tab Return
 check "Enter on «Почни» lists 1..4" text_is "$area" "$(listing 1 4)"
-fill "$to" 5
+check "До takes 5" fill "$to" 5
 key Return
 check "Enter in a field presses nothing" text_is "$area" "$(listing 1 4)"
 
 # --- A bad bound: the error box, then the program goes on --------------------------
-fill "$from" abc
+check "Од takes abc" fill "$from" abc
 click_control "$start_button"
 box_says() {
   local i
@@ -199,7 +212,7 @@ key Return
 check "Enter dismisses the box" windows_titled Тарвело 1
 check "and the main window is enabled again" main_window_is enabled
 check "the output area kept the cleared text" text_is "$area" ""
-fill "$from" 2
+check "Од takes 2" fill "$from" 2
 click_control "$start_button"
 check "the program still answers" text_is "$area" "$(listing 2 5)"
 
@@ -238,6 +251,7 @@ save_as() {  # save_as NAME: typed into the dialog's name field, then Enter
   check "the dialog's name field holds $1" test "$(dialog_name_field)" == "$1"
   key Return
   check "the dialog goes" window_gone "$DIALOG"
+  xdotool windowactivate --sync "$WINDOW" 2>/dev/null || true
   sleep 0.5
 }
 
@@ -266,7 +280,7 @@ check "and nothing is written" test "$(ls -A "$work")" == "$before"
 save_as numbers
 check "a name typed in the dialog's folder gets .txt: numbers.txt holds the listing" \
   file_holds "$work/numbers.txt" "$(listing 2 5)"
-fill "$from" 1
+check "Од takes 1" fill "$from" 1
 click_control "$start_button"
 save_as numbers.txt
 check "numbers.txt typed writes numbers.txt.txt" file_holds "$work/numbers.txt.txt" "$(listing 1 5)"
@@ -277,7 +291,7 @@ check "a full name in a Cyrillic folder: Броеви/листа.txt holds the l
   file_holds "$work/Броеви/листа.txt" "$(listing 1 5)"
 
 # --- 1..10^6: how long «Почни» takes, and the whole listing saved --------------------
-fill "$to" 1000000
+check "До takes 1000000" fill "$to" 1000000
 probe wait-tail "1000000  " 300000 >"$work/seen.txt" &
 watcher=$!
 for ((i = 0; i < 100; i++)); do
@@ -294,8 +308,18 @@ seen=$(awk -F'\t' '$1 == "seen" { print $2 }' "$work/seen.txt")
 check "the output area holds the whole listing" area_length_is "$(listing 1 1000000 | wc -c)"
 # The dialog opens where the last name it gave lies: in Броеви.
 save_as big
+listing 1 1000000 >"$work/expected-big.txt"
+file_is() {  # file_is FILE EXPECTED-FILE, within 10 s
+  local i
+  for ((i = 0; i < 50; i++)); do
+    cmp -s "$1" "$2" && return 0
+    sleep 0.2
+  done
+  echo "$1: $(stat -c %s "$1" 2>&1)"
+  return 1
+}
 check "and saves it whole, in the dialog's last folder" \
-  cmp -s "$work/Броеви/big.txt" <(listing 1 1000000)
+  file_is "$work/Броеви/big.txt" "$work/expected-big.txt"
 
 # --- Alt+F4 ends it with exit code 0 ---------------------------------------------------
 xdotool windowactivate --sync "$WINDOW" 2>/dev/null || true
