@@ -14,6 +14,8 @@ source "$here/../support/x-session.sh"
 source "$here/../support/wine-session.sh"
 source "$here/../support/checks.sh"
 
+# The X server first: it sets a trap of its own, which cleanup replaces.
+start_x_session  # for the program that the Start menu entry starts
 work=$(mktemp -d)
 cleanup() { stop_wine_session; stop_x_session; rm -rf "$work"; }
 trap cleanup EXIT
@@ -44,7 +46,8 @@ check "LICENSE.txt is the licence" cmp -s <(tr -d '\r' <"$unpacked/LICENSE.txt")
 echo "tarvelo.exe in the packages: $(stat -c %s "$unpacked/tarvelo.exe") bytes"
 
 # --- Installed silently, in a prefix of its own ------------------------------------
-start_x_session  # for the program that the Start menu entry starts
+# A server left by a run that was stopped would outlive its prefix.
+[[ -d "$prefix" ]] && "$runner" "$prefix" --stop
 rm -rf "$prefix" "$prefix.lock"
 start_wine_session "$runner" "$prefix"
 folder="$prefix/drive_c/Program Files/Tarvelo"
