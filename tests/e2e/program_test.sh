@@ -20,22 +20,6 @@ cleanup() { stop_x_session; rm -rf "$work"; }
 trap cleanup EXIT
 cd "$work"  # the save dialog opens in the current folder
 
-# Lists visible windows; a window that goes while xdotool looks at it makes
-# it fail, so a failed look counts as no answer and is tried again.
-visible_windows() { xdotool search --onlyvisible --name "$1" 2>/dev/null || true; }
-
-# Waits up to 10 s for the number of visible windows titled NAME to be COUNT.
-windows_titled() {  # windows_titled NAME COUNT
-  local i count
-  for ((i = 0; i < 100; i++)); do
-    count=$(visible_windows "^$1\$" | wc -l)
-    [[ "$count" -eq "$2" ]] && return 0
-    sleep 0.1
-  done
-  echo "$count windows titled $1"
-  return 1
-}
-
 start_program() {
   "$program" >"$work/program.log" 2>&1 &
   PROGRAM_PID=$!
@@ -83,17 +67,6 @@ save_as() {
   type_text "$1"
   key Return
   sleep 0.5
-}
-
-# Waits up to 10 s for the window to be gone from the screen.
-window_gone() {
-  local i
-  for ((i = 0; i < 100; i++)); do
-    visible_windows '.' | grep -qx "$1" || return 0
-    sleep 0.1
-  done
-  echo "window $1 is still there"
-  return 1
 }
 
 # The client area's place and size as the X server has it, and the frame

@@ -17,11 +17,14 @@
 #include <utility>
 #include <vector>
 
+#include "windows_resource_expectations.h"
+
 namespace {
+
+namespace expected = windows_resources;
 
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr std::uint16_t kMacedonian = 0x042F;  // LANG_MACEDONIAN, SUBLANG_DEFAULT
 constexpr std::uint16_t kRtIcon = 3, kRtGroupIcon = 14, kRtVersion = 16;
 
 Bytes ReadFile(const std::string& path) {
@@ -198,34 +201,26 @@ TEST_F(WindowsResources, HoldsTheIconGroupItsIconAndTheVersionRecordInMacedonian
   std::vector<std::pair<std::string, std::string>> found;
   for (const Resource& r : resources) {
     found.emplace_back(r.type, r.name);
-    EXPECT_EQ(r.language, kMacedonian) << r.type << " " << r.name;
+    EXPECT_EQ(r.language, expected::kMacedonian) << r.type << " " << r.name;
   }
   std::sort(found.begin(), found.end());
-  const std::vector<std::pair<std::string, std::string>> expected = {
-      {"#14", "MAINICON"}, {"#16", "#1"}, {"#3", "#1"}};
-  EXPECT_EQ(found, expected);
+  const std::vector<std::pair<std::string, std::string>> all = {
+      {"#14", expected::kIconGroup},
+      {"#16", "#1"},
+      {"#3", "#" + std::to_string(expected::kIconId)}};
+  EXPECT_EQ(found, all);
 }
 
 TEST_F(WindowsResources, IconGroupHasOneEntryForIconOne) {
-  const Bytes& group = Find(kRtGroupIcon, "MAINICON").data;
-  ASSERT_EQ(group.size(), 6u + 14u);  // GRPICONDIR and one GRPICONDIRENTRY
-  const struct {
-    const char* field;
-    std::size_t offset;
-    int bytes;
-    std::uint32_t expected;
-  } fields[] = {
-      {"reserved", 0, 2, 0}, {"type (icon)", 2, 2, 1}, {"count", 4, 2, 1},
-      {"width", 6, 1, 32},   {"height", 7, 1, 32},     {"colours", 8, 1, 16},
-      {"reserved", 9, 1, 0}, {"planes", 10, 2, 1},     {"bits a pixel", 12, 2, 4},
-      {"bytes", 14, 4, 744}, {"icon id", 18, 2, 1},
-  };
-  for (const auto& f : fields) EXPECT_EQ(Le(group, f.offset, f.bytes), f.expected) << f.field;
+  const Bytes& group = Find(kRtGroupIcon, expected::kIconGroup).data;
+  ASSERT_EQ(group.size(), expected::kIconGroupSize);  // GRPICONDIR and one GRPICONDIRENTRY
+  for (const auto& f : expected::kIconGroupFields)
+    EXPECT_EQ(Le(group, f.offset, f.bytes), f.expected) << f.field;
 }
 
 TEST_F(WindowsResources, IconOneIsTheIcoImage32x32At4Bits) {
-  const Bytes& icon = Find(kRtIcon, "#1").data;
-  ASSERT_EQ(icon.size(), 744u);
+  const Bytes& icon = Find(kRtIcon, "#" + std::to_string(expected::kIconId)).data;
+  ASSERT_EQ(icon.size(), expected::kIconBytes);
   const struct {
     const char* field;
     std::size_t offset;
@@ -250,24 +245,7 @@ TEST_F(WindowsResources, VersionRecordFixedPart) {
   EXPECT_EQ(root.key, "VS_VERSION_INFO");
   EXPECT_EQ(root.type, 0);
   ASSERT_EQ(root.binary.size(), 52u);  // VS_FIXEDFILEINFO
-  const struct {
-    const char* field;
-    std::uint32_t expected;
-  } fields[] = {
-      {"dwSignature", 0xFEEF04BD},
-      {"dwStrucVersion", 0x00010000},
-      {"dwFileVersionMS (1.0)", 0x00010000},
-      {"dwFileVersionLS (0.0)", 0},
-      {"dwProductVersionMS (1.0)", 0x00010000},
-      {"dwProductVersionLS (0.0)", 0},
-      {"dwFileFlagsMask", 0x3F},
-      {"dwFileFlags", 0},
-      {"dwFileOS (VOS__WINDOWS32)", 0x4},
-      {"dwFileType (VFT_APP)", 0x1},
-      {"dwFileSubtype", 0},
-      {"dwFileDateMS", 0},
-      {"dwFileDateLS", 0},
-  };
+  const auto& fields = expected::kFixedFields;
   for (std::size_t i = 0; i < std::size(fields); ++i)
     EXPECT_EQ(U32(root.binary, 4 * i), fields[i].expected) << fields[i].field;
 }
@@ -280,7 +258,7 @@ TEST_F(WindowsResources, VersionRecordStrings) {
   ASSERT_EQ(string_infos.size(), 1u);
   ASSERT_EQ(string_infos[0]->children.size(), 1u) << "one string table";
   const VersionNode& table = string_infos[0]->children[0];
-  EXPECT_EQ(table.key, "042F04E3");
+  EXPECT_EQ(table.key, expected::kStringBlock);
 
   std::map<std::string, std::string> values;
   for (const VersionNode& entry : table.children) {
@@ -288,17 +266,8 @@ TEST_F(WindowsResources, VersionRecordStrings) {
     EXPECT_TRUE(entry.children.empty()) << entry.key;
     EXPECT_TRUE(values.emplace(entry.key, Utf8(entry.text)).second) << "twice: " << entry.key;
   }
-  const struct {
-    const char* key;
-    const char* value;  // nullptr: any text but an empty one
-  } expected[] = {
-      {"FileVersion", "0.0.1"},     {"ProductVersion", "0.0.1"}, {"LegalTrademarks", ""},
-      {"OriginalFilename", ""},     {"ProductName", ""},         {"CompanyName", nullptr},
-      {"FileDescription", nullptr}, {"InternalName", nullptr},   {"LegalCopyright", nullptr},
-      {"Comments", nullptr},
-  };
-  EXPECT_EQ(values.size(), std::size(expected));
-  for (const auto& e : expected) {
+  EXPECT_EQ(values.size(), std::size(expected::kStrings));
+  for (const auto& e : expected::kStrings) {
     const auto it = values.find(e.key);
     if (it == values.end()) {
       ADD_FAILURE() << "missing " << e.key;
@@ -308,9 +277,9 @@ TEST_F(WindowsResources, VersionRecordStrings) {
       EXPECT_FALSE(it->second.empty()) << e.key;
     }
   }
-  // The script is UTF-8; Cyrillic read in any other code page would come out
-  // as other letters.
-  EXPECT_EQ(values["FileDescription"].rfind("Тарвело", 0), 0u) << values["FileDescription"];
+  // The script is UTF-8, and the compiler must read it so.
+  EXPECT_EQ(values["FileDescription"].rfind(expected::kDescriptionStart, 0), 0u)
+      << values["FileDescription"];
 }
 
 TEST_F(WindowsResources, TranslationIsMacedonianInCodePage1251) {
@@ -324,8 +293,8 @@ TEST_F(WindowsResources, TranslationIsMacedonianInCodePage1251) {
   EXPECT_EQ(var.key, "Translation");
   EXPECT_EQ(var.type, 0);
   ASSERT_EQ(var.binary.size(), 4u);
-  EXPECT_EQ(U16(var.binary, 0), kMacedonian);
-  EXPECT_EQ(U16(var.binary, 2), 1251);
+  EXPECT_EQ(U16(var.binary, 0), expected::kMacedonian);
+  EXPECT_EQ(U16(var.binary, 2), expected::kCodePage);
   EXPECT_EQ(root.children.size(), 2u) << "StringFileInfo and VarFileInfo only";
 }
 

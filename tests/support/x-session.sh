@@ -5,6 +5,9 @@
 #   wait_for_window NAME [S] prints the id of the visible window titled NAME
 #   wait_for_exit PID [S]    waits for PID (a child of this shell) to end and
 #                            sets EXIT_CODE; call it directly, not in $(...)
+#   visible_windows PATTERN  the ids of the visible windows whose title matches
+#   windows_titled NAME N    waits up to 10 s for N visible windows titled NAME
+#   window_gone ID           waits up to 10 s for the window to leave the screen
 
 start_x_session() {
   local fd_file
@@ -64,5 +67,30 @@ wait_for_exit() {
   done
   echo "process $pid did not end within ${seconds}s" >&2
   kill "$pid" 2>/dev/null
+  return 1
+}
+
+# A window that goes while xdotool looks at it makes it fail, so a failed
+# look counts as no answer and is tried again.
+visible_windows() { xdotool search --onlyvisible --name "$1" 2>/dev/null || true; }
+
+windows_titled() {
+  local i count
+  for ((i = 0; i < 100; i++)); do
+    count=$(visible_windows "^$1\$" | wc -l)
+    [[ "$count" -eq "$2" ]] && return 0
+    sleep 0.1
+  done
+  echo "$count windows titled $1"
+  return 1
+}
+
+window_gone() {
+  local i
+  for ((i = 0; i < 100; i++)); do
+    visible_windows '.' | grep -qx "$1" || return 0
+    sleep 0.1
+  done
+  echo "window $1 is still there"
   return 1
 }

@@ -1,0 +1,339 @@
+#!/usr/bin/env bash
+# The real Windows program under Wine, in a real X server, driven from outside
+# as a person would: mouse clicks and key presses through xdotool; what the
+# window shows is read from the Windows side by a probe program running in the
+# same Wine prefix, and the saved files from the disk.
+#   windows_program_test.sh RUNNER PREFIX TARVELO.EXE WINDOW_PROBE.EXE
+# RUNNER is the build's cmake/wine-run.sh, PREFIX the test's own Wine prefix.
+# Prints the program's start-up time and the time «Почни» takes on 1..10^6.
+set -euo pipefail
+runner=$(realpath "$1")
+prefix=$2
+program=$(realpath "$3")
+probe_exe=$(realpath "$4")
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../support/x-session.sh"
+source "$here/../support/wine-session.sh"
+source "$here/../support/checks.sh"
+
+start_x_session
+# Cyrillic letters for xdotool to type, in the second group.
+setxkbmap -layout us,ru
+work=$(mktemp -d)
+cleanup() { stop_wine_session; stop_x_session; rm -rf "$work"; }
+trap cleanup EXIT
+start_wine_session "$runner" "$prefix"
+cd "$work"  # the save dialog opens in the current folder
+
+now_ms() { date +%s%3N; }
+
+probe() { on_wine "$probe_exe" --program "$(basename "$program")" "$@"; }
+
+start_program() {
+  local started
+  started=$(now_ms)
+  on_wine "$program" >"$work/program.log" 2>&1 &
+  PROGRAM_PID=$!
+  if ! WINDOW=$(wait_for_window "Тарвело" 60); then
+    echo "the program's output:"; cat "$work/program.log"
+    exit 1
+  fi
+  START_UP_MS=$(($(now_ms) - started))
+  xdotool windowactivate --sync "$WINDOW" 2>/dev/null || true
+  sleep 0.3
+  probe layout >"$work/layout.txt"
+}
+
+# field N [FILE]: field N (from 1) of the layout line of a control, CONTROL
+# being CLASS#N as the probe takes it; from the last layout read.
+control_line() {  # control_line CLASS#N [LAYOUT]
+  local class=${1%#*} index=${1##*#}
+  awk -F'\t' -v class="$class" -v index_="$index" \
+    '$1 == "control" && tolower($2) == tolower(class) && ++seen == index_ { print; exit }' \
+    "${2:-$work/layout.txt}"
+}
+control_field() { control_line "$1" | cut -f "$2"; }
+
+# Clicks the middle of a control, at the place the probe reads; the X window
+# of a Wine window is its client area.
+click_control() {
+  local line x y
+  line=$(control_line "$1")
+  [[ -n "$line" ]] || { echo "no control $1 in the window"; return 1; }
+  x=$(($(cut -f 4 <<<"$line") + $(cut -f 6 <<<"$line") / 2))
+  y=$(($(cut -f 5 <<<"$line") + $(cut -f 7 <<<"$line") / 2))
+  xdotool mousemove --window "$WINDOW" "$x" "$y" click 1
+  sleep 0.3
+}
+type_text() { xdotool type --delay 40 -- "$1"; sleep 0.3; }
+key() { xdotool key "$@"; sleep 0.4; }
+
+# Replaces a field's text: a click, the whole line selected, the new text.
+# Keys that come before the window has the keyboard again (after a dialog)
+# are lost: the field is read back, and typed into again until it holds TEXT.
+fill() {  # fill CONTROL TEXT
+  local attempt
+  for ((attempt = 0; attempt < 3; attempt++)); do
+    click_control "$1"
+    key End shift+Home
+    type_text "$2"
+    [[ "$(probe text "$1")" == "$2" ]] && return 0
+    xdotool windowactivate --sync "$WINDOW" 2>/dev/null || true
+  done
+  echo "$1 holds '$(probe text "$1")', not '$2'"
+  return 1
+}
+
+from=Edit#1 to=Edit#2 area=TarveloOutputArea#1
+start_button=Button#1 save_button=Button#2 exit_button=Button#3
+
+# A listing as the program writes it, made here: each number and two spaces.
+listing() { seq "$1" "$2" | awk '{ printf "%s  ", $0 }'; }
+
+text_is() {  # text_is CONTROL EXPECTED
+  local text
+  text=$(probe text "$1") || { echo "the probe cannot read $1"; return 1; }
+  [[ "$text" == "$2" ]] || { echo "$1 holds '$text'"; return 1; }
+}
+area_ends_with() {  # the output area's last characters, read in any length
+  local text
+  text=$(probe tail "${#1}") || { echo "the probe cannot read the output area"; return 1; }
+  [[ "$text" == "$1" ]] || { echo "the output area ends with '$text'"; return 1; }
+}
+area_length_is() {
+  local length
+  length=$(probe area | awk -F'\t' '$1 == "length" { print $2 }')
+  [[ "$length" == "$1" ]] || { echo "the output area holds $length characters"; return 1; }
+}
+# The program writes the file once the dialog has gone: up to 10 s for it.
+file_holds() {
+  local i
+  for ((i = 0; i < 50; i++)); do
+    [[ -f "$1" && "$(cat "$1")" == "$2" && $(stat -c %s "$1") -eq ${#2} ]] && return 0
+    sleep 0.2
+  done
+  [[ -f "$1" ]] || { echo "no file $1; beside it:"; ls -A "$(dirname "$1")"; return 1; }
+  echo "$1 holds '$(head -c 200 "$1")'"
+  return 1
+}
+
+# --- Place, size and controls, as Windows has them ----------------------------
+echo "tarvelo.exe: $(stat -c %s "$program") bytes as built"
+start_program
+echo "start-up under Wine: $START_UP_MS ms (from the start to the window on screen)"
+window_is() {
+  local line
+  line=$(awk -F'\t' '$1 == "window"' "$work/layout.txt" | cut -f 3-6 | tr '\t' ' ')
+  [[ "$line" == "$1" ]] || { echo "the window's outer rect is $line"; return 1; }
+}
+check "the window's outer top-left corner is at 192,107, its outer size 678x388" \
+  window_is "192 107 678 388"
+
+# control_is CONTROL "LEFT TOP WIDTH HEIGHT" TEXT: place and size in the
+# client area, text, enabled and visible. A label sizes itself to its text in
+# the font it gets, so only its place is given ("LEFT TOP").
+control_is() {
+  local line place
+  line=$(control_line "$1")
+  [[ -n "$line" ]] || { echo "no control $1"; return 1; }
+  place=$(cut -f 4-7 <<<"$line" | tr '\t' ' ')
+  [[ "$place" == "$2"* ]] || { echo "$1 is at $place"; return 1; }
+  [[ "$(cut -f 8-9 <<<"$line")" == "enabled"$'\t'"visible" ]] ||
+    { echo "$1 is $(cut -f 8-9 <<<"$line")"; return 1; }
+  [[ "$(cut -f 11- <<<"$line")" == "$3" ]] || { echo "$1 shows '$(cut -f 11- <<<"$line")'"; return 1; }
+}
+while IFS='|' read -r control place text; do
+  check "$control at $place showing '$text'" control_is "$control" "$place" "$text"
+done <<'EOF'
+Static#1|24 16|Од
+Static#2|112 16|До
+TarveloOutputArea#1|192 32 473 313|
+Edit#1|16 32 49 21|
+Edit#2|104 32 57 21|
+Button#1|16 64 145 25|Почни
+Button#2|16 104 145 25|Сними
+Button#3|16 136 145 25|Излез
+EOF
+check "eight controls, no more" test "$(grep -c '^control' "$work/layout.txt")" -eq 8
+focused_is() {
+  probe layout >"$work/now.txt"
+  local focused
+  focused=$(awk -F'\t' '$1 == "control" && $10 == "focused" { print $2 }' "$work/now.txt")
+  [[ "$(control_line "$1" "$work/now.txt" | cut -f 10)" == focused ]] ||
+    { echo "the focus is on '${focused:-nothing}'"; return 1; }
+}
+check "the focus starts in the output area" focused_is "$area"
+
+# --- Bounds typed, «Почни» clicked ----------------------------------------------
+check "Од takes 1" fill "$from" 1
+check "До takes 10" fill "$to" 10
+click_control "$start_button"
+check "«Почни» lists 1..10 into the output area" area_ends_with "$(listing 1 10)"
+check "which holds nothing else" area_length_is "$(listing 1 10 | wc -c)"
+check "WM_GETTEXT gives the same text" text_is "$area" "$(listing 1 10)"
+
+# --- The keyboard: Tab to «Почни», Space and Enter press it -----------------------
+check "До takes 3" fill "$to" 3
+key Tab
+check "Tab from До goes to «Почни»" focused_is "$start_button"
+key space
+check "Space on «Почни» lists 1..3" text_is "$area" "$(listing 1 3)"
+check "До takes 4" fill "$to" 4
+key Tab Return
+check "Enter on «Почни» lists 1..4" text_is "$area" "$(listing 1 4)"
+check "До takes 5" fill "$to" 5
+key Return
+check "Enter in a field presses nothing" text_is "$area" "$(listing 1 4)"
+
+# --- A bad bound: the error box, then the program goes on --------------------------
+check "Од takes abc" fill "$from" abc
+click_control "$start_button"
+box_says() {
+  local i
+  for ((i = 0; i < 50; i++)); do
+    probe layout box >"$work/box.txt" 2>/dev/null && break
+    sleep 0.2
+  done
+  [[ -s "$work/box.txt" ]] || { echo "no message box"; return 1; }
+  awk -F'\t' '$1 == "control" && $2 == "Static" { print $11 }' "$work/box.txt" | grep -qxF "$1" ||
+    { echo "the box says:"; cat "$work/box.txt"; return 1; }
+}
+check "an invalid bound shows the error box titled Тарвело with the message and its period" \
+  box_says "'abc' is not a valid integer value."
+check "the box has one button, OK" \
+  test "$(awk -F'\t' '$1 == "control" && $2 == "Button" { print $11 }' "$work/box.txt")" == OK
+main_window_is() {
+  local state
+  state=$(probe layout | awk -F'\t' '$1 == "window" { print $7 }')
+  [[ "$state" == "$1" ]] || { echo "the main window is $state"; return 1; }
+}
+check "the main window is disabled while the box is up" main_window_is disabled
+key Return
+check "Enter dismisses the box" windows_titled Тарвело 1
+check "and the main window is enabled again" main_window_is enabled
+check "the output area kept the cleared text" text_is "$area" ""
+check "Од takes 2" fill "$from" 2
+click_control "$start_button"
+check "the program still answers" text_is "$area" "$(listing 2 5)"
+
+# --- Saving through the real dialog ------------------------------------------------
+# Presses «Сними» and waits for the save dialog; DIALOG is its X window.
+open_save_dialog() {
+  local before i
+  before=$(visible_windows '.' | sort)
+  click_control "$save_button"
+  DIALOG=""
+  for ((i = 0; i < 100; i++)); do
+    DIALOG=$(comm -13 <(echo "$before") <(visible_windows '.' | sort) | head -n 1)
+    [[ -n "$DIALOG" ]] && break
+    sleep 0.1
+  done
+  [[ -n "$DIALOG" ]] || { echo "no save dialog appeared"; return 1; }
+  xdotool windowactivate --sync "$DIALOG" 2>/dev/null || true
+  sleep 0.8
+}
+# The text of the control that has the focus in the save dialog, with the
+# probe's \\ for a backslash undone.
+dialog_name_field() {
+  probe layout dialog | awk -F'\t' '$1 == "control" && $10 == "focused" { print $11 }' |
+    sed 's/\\\\/\\/g'
+}
+save_as() {  # save_as NAME: typed into the dialog's name field, then Enter
+  local attempt
+  open_save_dialog
+  # Keys that come before the field has the keyboard are lost: the field is
+  # read back, and typed into again until it holds the name.
+  for ((attempt = 0; attempt < 3; attempt++)); do
+    key End shift+Home
+    type_text "$1"
+    [[ "$(dialog_name_field)" == "$1" ]] && break
+  done
+  check "the dialog's name field holds $1" test "$(dialog_name_field)" == "$1"
+  key Return
+  check "the dialog goes" window_gone "$DIALOG"
+  xdotool windowactivate --sync "$WINDOW" 2>/dev/null || true
+  sleep 0.5
+}
+
+open_save_dialog
+probe layout dialog >"$work/dialog.txt" || true
+check "the save dialog is the program's" test -s "$work/dialog.txt"
+# Its file type box (cmb1, 0x470) shows the form's one filter, named with
+# its pattern as the Linux dialog names it.
+file_type_is() {
+  local shown
+  shown=$(awk -F'\t' '$1 == "control" && $3 == 1136 { print $11 }' "$work/dialog.txt")
+  [[ "$shown" == "$1" ]] || { echo "the file type box shows '$shown'"; return 1; }
+}
+check "it offers the file type Text (*.txt)" file_type_is "Text (*.txt)"
+resizable() {
+  local style
+  style=$(awk -F'\t' '$1 == "window" { print $8 }' "$work/dialog.txt")
+  (((0x${style:-0} & 0x40000) != 0)) || { echo "its style is $style"; return 1; }  # WS_THICKFRAME
+}
+check "and can be resized" resizable
+before=$(ls -A "$work")
+key Escape
+check "Esc cancels the dialog" window_gone "$DIALOG"
+check "and nothing is written" test "$(ls -A "$work")" == "$before"
+
+save_as numbers
+check "a name typed in the dialog's folder gets .txt: numbers.txt holds the listing" \
+  file_holds "$work/numbers.txt" "$(listing 2 5)"
+check "Од takes 1" fill "$from" 1
+click_control "$start_button"
+save_as numbers.txt
+check "numbers.txt typed writes numbers.txt.txt" file_holds "$work/numbers.txt.txt" "$(listing 1 5)"
+check "and leaves numbers.txt as it was" file_holds "$work/numbers.txt" "$(listing 2 5)"
+mkdir "$work/Броеви"
+save_as "$(windows_path "$work/Броеви/листа")"
+check "a full name in a Cyrillic folder: Броеви/листа.txt holds the listing" \
+  file_holds "$work/Броеви/листа.txt" "$(listing 1 5)"
+
+# --- 1..10^6: how long «Почни» takes, and the whole listing saved --------------------
+check "До takes 1000000" fill "$to" 1000000
+probe wait-tail "1000000  " 300000 >"$work/seen.txt" &
+watcher=$!
+for ((i = 0; i < 100; i++)); do
+  grep -q watching "$work/seen.txt" && break
+  sleep 0.1
+done
+clicked=$(now_ms)
+click_control "$start_button"
+watched=0
+wait "$watcher" || watched=$?
+check "the probe sees the last number" test "$watched" -eq 0
+seen=$(awk -F'\t' '$1 == "seen" { print $2 }' "$work/seen.txt")
+[[ -n "$seen" ]] && echo "«Почни» on 1..1000000 under Wine: $((seen - clicked)) ms (from the click to the last number seen)"
+check "the output area holds the whole listing" area_length_is "$(listing 1 1000000 | wc -c)"
+# The dialog opens where the last name it gave lies: in Броеви.
+save_as big
+listing 1 1000000 >"$work/expected-big.txt"
+file_is() {  # file_is FILE EXPECTED-FILE, within 10 s
+  local i
+  for ((i = 0; i < 50; i++)); do
+    cmp -s "$1" "$2" && return 0
+    sleep 0.2
+  done
+  echo "$1: $(stat -c %s "$1" 2>&1)"
+  return 1
+}
+check "and saves it whole, in the dialog's last folder" \
+  file_is "$work/Броеви/big.txt" "$work/expected-big.txt"
+
+# --- Alt+F4 ends it with exit code 0 ---------------------------------------------------
+xdotool windowactivate --sync "$WINDOW" 2>/dev/null || true
+key alt+F4
+wait_for_exit "$PROGRAM_PID" 30
+check "Alt+F4 ends the program with exit code 0" test "$EXIT_CODE" -eq 0
+
+# --- So does «Излез» -----------------------------------------------------------------------
+start_program
+echo "start-up under Wine, a second time: $START_UP_MS ms"
+click_control "$exit_button"
+wait_for_exit "$PROGRAM_PID" 30
+check "«Излез» ends the program with exit code 0" test "$EXIT_CODE" -eq 0
+check "and its window is gone" probe wait-gone 5000
+
+echo "$passes passed, $failures failed"
+[[ $failures -eq 0 ]]

@@ -1,0 +1,433 @@
+// window_probe [--program NAME.exe] COMMAND [ARG...]
+//
+// Looks at the program's windows from another process of the same Wine
+// prefix (or Windows session), as the end-to-end test needs them, and prints
+// what it finds in UTF-8, one item a line, fields separated by tabs:
+//
+//   layout [main|box|dialog]  the window, its client area and every control:
+//       window  CLASS LEFT TOP WIDTH HEIGHT enabled|disabled STYLE TITLE
+//               (the outer rect, in screen coordinates; STYLE in hex)
+//       client  WIDTH HEIGHT
+//       control CLASS ID LEFT TOP WIDTH HEIGHT enabled|disabled
+//               visible|hidden focused|- TEXT            (rect in client coordinates)
+//     main: the program's main window, titled "Тарвело"; box: the program's
+//     message box with that same title; dialog: any other dialog of the
+//     program (the save dialog).
+//   text CONTROL     a control's whole text (WM_GETTEXT; the first 16 Mi
+//                    characters of a longer one), CONTROL being CLASS#N (the
+//                    Nth control of that class in creation order) or the
+//                    control's text itself; layout shows 1000 characters
+//   area             the output area: "length N", "version N", "lines N",
+//                    "top-line N", "selection ANCHOR CARET"
+//   tail N           the output area's last N characters
+//   wait-tail TEXT MS  waits until the output area's text ends with TEXT:
+//                    prints "watching" once it has read the text a first
+//                    time, then "seen UNIX-MS", the wall-clock time it saw it
+//   wait-window MS   waits for the main window
+//   wait-gone MS     waits until the program has no window titled "Тарвело"
+//
+// In texts a tab, a line break and a backslash are written \t, \n, \r, \\.
+// Exit codes: 0 found (and done), 1 the window is not there (or did not come
+// or go in time), 2 usage, 3 the control is not there or does not answer.
+// --program limits the search to windows of processes whose program file
+// has that name.
+
+#include <windows.h>
+// After windows.h, which it needs.
+#include <fcntl.h>
+#include <io.h>
+#include <shellapi.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cwchar>
+#include <cwctype>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "components/win32/output_area_probe.h"
+
+namespace {
+
+constexpr wchar_t kTitle[] = L"Тарвело";
+constexpr wchar_t kDialogClass[] = L"#32770";
+constexpr wchar_t kOutputAreaClass[] = L"TarveloOutputArea";
+// A window that does not answer within this time counts as not answering.
+constexpr UINT kAnswerMs = 5000;
+// The most of a control's text that layout shows, and that text reads (the
+// output area may hold gigabytes; tail reads its end).
+constexpr DWORD_PTR kLayoutText = 1000;
+constexpr DWORD_PTR kWholeText = DWORD_PTR{1} << 24;
+
+enum ExitCode { kFound = 0, kNoWindow = 1, kUsage = 2, kNoControl = 3 };
+
+std::string Utf8(std::wstring_view text) {
+  if (text.empty()) return {};
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                       nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size,
+                      nullptr, nullptr);
+  return out;
+}
+
+std::wstring Escaped(std::wstring_view text) {
+  std::wstring out;
+  for (const wchar_t c : text) {
+    switch (c) {
+      case L'\\':
+        out += L"\\\\";
+        break;
+      case L'\t':
+        out += L"\\t";
+        break;
+      case L'\n':
+        out += L"\\n";
+        break;
+      case L'\r':
+        out += L"\\r";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+// Bytes to standard output as they are: a console would take them in its
+// own code page, a pipe (the test's) takes them unchanged.
+void Print(std::wstring_view line) {
+  const std::string bytes = Utf8(line) + "\n";
+  std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+  std::fflush(stdout);
+}
+
+std::wstring Number(std::int64_t value) { return std::to_wstring(value); }
+
+std::wstring Hex(LONG value) {
+  wchar_t text[16] = {};
+  std::swprintf(text, 16, L"%08lX", static_cast<unsigned long>(value));
+  return text;
+}
+
+std::wstring ClassOf(HWND window) {
+  wchar_t name[256] = {};
+  GetClassNameW(window, name, 256);
+  return name;
+}
+
+// The caption of a top-level window, which the system keeps itself: no
+// message goes to the window, so a busy program still has one.
+std::wstring TitleOf(HWND window) {
+  std::wstring title(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+  title.resize(static_cast<std::size_t>(
+      GetWindowTextW(window, title.data(), static_cast<int>(title.size()))));
+  return title;
+}
+
+// A control's text through WM_GETTEXT, which the system copies across
+// processes: its first `limit` UTF-16 units at most. Nothing when the control
+// does not answer.
+std::optional<std::wstring> TextOf(HWND control, DWORD_PTR limit) {
+  DWORD_PTR length = 0;
+  if (!SendMessageTimeoutW(control, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kAnswerMs, &length))
+    return std::nullopt;
+  if (length > limit) length = limit;
+  std::wstring text(length + 1, L'\0');
+  DWORD_PTR copied = 0;
+  if (!SendMessageTimeoutW(control, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
+                           SMTO_ABORTIFHUNG, kAnswerMs, &copied))
+    return std::nullopt;
+  text.resize(copied < length ? copied : length);
+  return text;
+}
+
+std::wstring LowerCase(std::wstring text) {
+  for (wchar_t& c : text) c = static_cast<wchar_t>(std::towlower(c));
+  return text;
+}
+
+// The program file's name without its folder, lower case.
+std::wstring ProgramOf(HWND window) {
+  DWORD process_id = 0;
+  GetWindowThreadProcessId(window, &process_id);
+  HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process_id);
+  if (process == nullptr) return {};
+  wchar_t path[MAX_PATH * 4] = {};
+  DWORD size = MAX_PATH * 4;
+  const bool named = QueryFullProcessImageNameW(process, 0, path, &size) != 0;
+  CloseHandle(process);
+  if (!named) return {};
+  std::wstring_view name(path, size);
+  const auto slash = name.find_last_of(L"\\/");
+  if (slash != std::wstring_view::npos) name.remove_prefix(slash + 1);
+  return LowerCase(std::wstring(name));
+}
+
+struct Search {
+  std::wstring program;  // empty: any program but this one
+  std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectTopLevel(HWND window, LPARAM lParam) {
+  auto& search = *reinterpret_cast<Search*>(lParam);
+  DWORD process_id = 0;
+  GetWindowThreadProcessId(window, &process_id);
+  if (process_id == GetCurrentProcessId() || !IsWindowVisible(window)) return TRUE;
+  if (!search.program.empty() && ProgramOf(window) != search.program) return TRUE;
+  search.found.push_back(window);
+  return TRUE;
+}
+
+std::wstring program_name;
+
+std::vector<HWND> VisibleTopLevelWindows() {
+  Search search{program_name, {}};
+  EnumWindows(CollectTopLevel, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// The main window: titled "Тарвело", owned by no window, not a dialog.
+HWND MainWindow() {
+  for (HWND window : VisibleTopLevelWindows())
+    if (GetWindow(window, GW_OWNER) == nullptr && TitleOf(window) == kTitle &&
+        ClassOf(window) != kDialogClass)
+      return window;
+  return nullptr;
+}
+
+DWORD ProcessOf(HWND window) {
+  DWORD process_id = 0;
+  GetWindowThreadProcessId(window, &process_id);
+  return process_id;
+}
+
+// A dialog of the program's process: the message box (titled as the
+// program) or another one (the save dialog).
+HWND ProgramDialog(bool messageBox) {
+  HWND main = MainWindow();
+  if (main == nullptr) return nullptr;
+  for (HWND window : VisibleTopLevelWindows())
+    if (ProcessOf(window) == ProcessOf(main) && ClassOf(window) == kDialogClass &&
+        (TitleOf(window) == kTitle) == messageBox)
+      return window;
+  return nullptr;
+}
+
+BOOL CALLBACK CollectChild(HWND child, LPARAM lParam) {
+  reinterpret_cast<std::vector<HWND>*>(lParam)->push_back(child);
+  return TRUE;
+}
+
+// Every window inside top, in the system's order: for controls made one
+// after another, the order they were made in.
+std::vector<HWND> Controls(HWND top) {
+  std::vector<HWND> controls;
+  EnumChildWindows(top, CollectChild, reinterpret_cast<LPARAM>(&controls));
+  return controls;
+}
+
+HWND FocusOf(HWND window) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info)) return nullptr;
+  return info.hwndFocus;
+}
+
+int PrintLayout(HWND top) {
+  RECT outer{};
+  GetWindowRect(top, &outer);
+  RECT client{};
+  GetClientRect(top, &client);
+  Print(L"window\t" + ClassOf(top) + L"\t" + Number(outer.left) + L"\t" + Number(outer.top) +
+        L"\t" + Number(outer.right - outer.left) + L"\t" + Number(outer.bottom - outer.top) +
+        L"\t" + (IsWindowEnabled(top) ? L"enabled" : L"disabled") + L"\t" +
+        Hex(GetWindowLongW(top, GWL_STYLE)) + L"\t" + Escaped(TitleOf(top)));
+  Print(L"client\t" + Number(client.right) + L"\t" + Number(client.bottom));
+  const HWND focus = FocusOf(top);
+  for (HWND control : Controls(top)) {
+    RECT rect{};
+    GetWindowRect(control, &rect);
+    MapWindowPoints(nullptr, top, reinterpret_cast<POINT*>(&rect), 2);
+    const std::optional<std::wstring> text = TextOf(control, kLayoutText);
+    Print(L"control\t" + ClassOf(control) + L"\t" + Number(GetDlgCtrlID(control)) + L"\t" +
+          Number(rect.left) + L"\t" + Number(rect.top) + L"\t" + Number(rect.right - rect.left) +
+          L"\t" + Number(rect.bottom - rect.top) + L"\t" +
+          (IsWindowEnabled(control) ? L"enabled" : L"disabled") + L"\t" +
+          (IsWindowVisible(control) ? L"visible" : L"hidden") + L"\t" +
+          (control == focus ? L"focused" : L"-") + L"\t" +
+          (text ? Escaped(*text) : L"(no answer)"));
+  }
+  return kFound;
+}
+
+// CLASS#N, the Nth control of that class (case does not matter), or the
+// control whose text is the selector.
+HWND FindControl(HWND top, const std::wstring& selector) {
+  const auto hash = selector.rfind(L'#');
+  const std::vector<HWND> controls = Controls(top);
+  if (hash != std::wstring::npos && hash > 0) {
+    const std::wstring wanted = LowerCase(selector.substr(0, hash));
+    const int index = std::wcstol(selector.c_str() + hash + 1, nullptr, 10);
+    int seen = 0;
+    for (HWND control : controls)
+      if (LowerCase(ClassOf(control)) == wanted && ++seen == index) return control;
+    return nullptr;
+  }
+  for (HWND control : controls)
+    if (TextOf(control, selector.size() + 1) == selector) return control;
+  return nullptr;
+}
+
+HWND OutputArea(HWND top) {
+  for (HWND control : Controls(top))
+    if (ClassOf(control) == kOutputAreaClass) return control;
+  return nullptr;
+}
+
+// The output area's range through its own message; nothing when it does
+// not answer in time (it answers only between commands).
+std::optional<components::OutputAreaRange> ReadRange(HWND area, std::uint64_t from,
+                                                     std::uint64_t count, UINT timeoutMs) {
+  return components::ReadOutputAreaRange(area, from, count, timeoutMs);
+}
+
+std::optional<components::OutputAreaRange> ReadTail(HWND area, std::uint64_t characters,
+                                                    UINT timeoutMs) {
+  const auto whole = ReadRange(area, 0, 0, timeoutMs);
+  if (!whole) return std::nullopt;
+  const std::uint64_t length = whole->header.length;
+  const std::uint64_t from = length > characters ? length - characters : 0;
+  return ReadRange(area, from, length - from, timeoutMs);
+}
+
+std::uint64_t UnixMilliseconds() {
+  FILETIME now{};
+  GetSystemTimePreciseAsFileTime(&now);
+  const std::uint64_t ticks = (std::uint64_t{now.dwHighDateTime} << 32) | now.dwLowDateTime;
+  constexpr std::uint64_t kUnixEpoch = 116444736000000000;  // 1970 in 100 ns since 1601
+  return (ticks - kUnixEpoch) / 10000;
+}
+
+// Waits up to ms for found() to hold, looking every 20 ms.
+template <typename Found>
+bool WaitFor(UINT ms, Found found) {
+  const ULONGLONG end = GetTickCount64() + ms;
+  for (;;) {
+    if (found()) return true;
+    if (GetTickCount64() >= end) return false;
+    Sleep(20);
+  }
+}
+
+int Usage() {
+  std::fputs(
+      "usage: window_probe [--program NAME.exe] layout [main|box|dialog] | text CONTROL | area |\n"
+      "       tail N | wait-tail TEXT MS | wait-window MS | wait-gone MS\n",
+      stderr);
+  return kUsage;
+}
+
+int Run(const std::vector<std::wstring>& args) {
+  if (args.empty()) return Usage();
+  const std::wstring& command = args[0];
+  const auto argument = [&](std::size_t i) { return i < args.size() ? args[i] : std::wstring(); };
+
+  if (command == L"wait-window") {
+    const UINT ms = std::wcstoul(argument(1).c_str(), nullptr, 10);
+    return WaitFor(ms, [] { return MainWindow() != nullptr; }) ? kFound : kNoWindow;
+  }
+  if (command == L"wait-gone") {
+    const UINT ms = std::wcstoul(argument(1).c_str(), nullptr, 10);
+    return WaitFor(ms,
+                   [] {
+                     for (HWND window : VisibleTopLevelWindows())
+                       if (TitleOf(window) == kTitle) return false;
+                     return true;
+                   })
+               ? kFound
+               : kNoWindow;
+  }
+
+  HWND main = MainWindow();
+  if (main == nullptr) {
+    std::fputs(
+        "window_probe: no window titled \"\xD0\xA2\xD0\xB0\xD1\x80\xD0\xB2\xD0\xB5\xD0\xBB"
+        "\xD0\xBE\"\n",
+        stderr);
+    return kNoWindow;
+  }
+  if (command == L"layout") {
+    const std::wstring which = args.size() > 1 ? args[1] : L"main";
+    if (which == L"main") return PrintLayout(main);
+    if (which != L"box" && which != L"dialog") return Usage();
+    HWND dialog = ProgramDialog(which == L"box");
+    return dialog != nullptr ? PrintLayout(dialog) : kNoWindow;
+  }
+  if (command == L"text" && args.size() == 2) {
+    HWND control = FindControl(main, args[1]);
+    const std::optional<std::wstring> text =
+        control != nullptr ? TextOf(control, kWholeText) : std::optional<std::wstring>();
+    if (!text) return kNoControl;
+    Print(Escaped(*text));
+    return kFound;
+  }
+
+  HWND area = OutputArea(main);
+  if (area == nullptr) return kNoControl;
+  if (command == L"area") {
+    const auto range = ReadRange(area, 0, 0, kAnswerMs);
+    if (!range) return kNoControl;
+    const auto& h = range->header;
+    Print(L"length\t" + std::to_wstring(h.length));
+    Print(L"version\t" + std::to_wstring(h.textVersion));
+    Print(L"lines\t" + std::to_wstring(h.lineCount));
+    Print(L"top-line\t" + std::to_wstring(h.topLine));
+    Print(L"selection\t" + std::to_wstring(h.anchor) + L"\t" + std::to_wstring(h.caret));
+    return kFound;
+  }
+  if (command == L"tail" && args.size() == 2) {
+    const auto tail = ReadTail(area, std::wcstoull(args[1].c_str(), nullptr, 10), kAnswerMs);
+    if (!tail) return kNoControl;
+    Print(Escaped(tail->text));
+    return kFound;
+  }
+  if (command == L"wait-tail" && args.size() == 3) {
+    const std::wstring& wanted = args[1];
+    const UINT ms = std::wcstoul(args[2].c_str(), nullptr, 10);
+    // Each look waits for the program to answer: while a command runs, the
+    // answer comes the moment it ends.
+    bool first = true;
+    const bool seen = WaitFor(ms, [&] {
+      const auto tail = ReadTail(area, wanted.size(), ms);
+      if (tail && std::exchange(first, false)) Print(L"watching");
+      return tail && tail->text == wanted;
+    });
+    if (!seen) return kNoControl;
+    Print(L"seen\t" + std::to_wstring(UnixMilliseconds()));
+    return kFound;
+  }
+  return Usage();
+}
+
+}  // namespace
+
+int main() {
+  // The arguments as UTF-16, whatever the code page.
+  int argc = 0;
+  wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+  if (argv == nullptr) return Usage();
+  std::vector<std::wstring> args(argv + 1, argv + argc);
+  LocalFree(argv);
+  // No CR before each LF: the lines go to a test that reads them as text.
+  _setmode(_fileno(stdout), _O_BINARY);
+  if (args.size() >= 2 && args[0] == L"--program") {
+    program_name = LowerCase(args[1]);
+    args.erase(args.begin(), args.begin() + 2);
+  }
+  return Run(args);
+}
