@@ -1,5 +1,6 @@
 #include "components/error_text.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -54,6 +55,23 @@ std::string ErrorClassName(std::exception_ptr error) {
     return Demangled(typeid(e).name());
   } catch (...) {
     return "unknown exception";
+  }
+}
+
+void ShowError(const std::function<void(std::exception_ptr)>* display,
+               std::exception_ptr error) noexcept {
+  try {
+    if (display != nullptr && *display) {
+      (*display)(error);
+      return;
+    }
+  } catch (...) {
+    error = std::current_exception();  // the display itself failed: say that instead
+  }
+  try {
+    std::fprintf(stderr, "%s\n", ErrorMessage(error).c_str());
+  } catch (...) {
+    std::fputs("Unknown error\n", stderr);
   }
 }
 

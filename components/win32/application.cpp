@@ -2,7 +2,6 @@
 
 #include <commctrl.h>
 
-#include <cstdio>
 #include <utility>
 
 #include "components/error_text.h"
@@ -117,19 +116,7 @@ bool TApplication::ProcessMessages() {
 void TApplication::SetExceptionDisplay(ExceptionDisplay display) { display_ = std::move(display); }
 
 void TApplication::HandleException(std::exception_ptr error) noexcept {
-  try {
-    if (instance_ != nullptr && instance_->display_) {
-      instance_->display_(error);
-      return;
-    }
-  } catch (...) {
-    error = std::current_exception();  // the display itself failed: say that instead
-  }
-  try {
-    std::fprintf(stderr, "%s\n", ErrorMessage(error).c_str());
-  } catch (...) {
-    std::fputs("Unknown error\n", stderr);
-  }
+  ShowError(instance_ != nullptr ? &instance_->display_ : nullptr, std::move(error));
 }
 
 }  // namespace components
