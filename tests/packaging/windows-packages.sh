@@ -36,8 +36,18 @@ check "the zip holds the program, the read-me and the licence in one folder" \
   zip_lists "$name/LICENSE.txt $name/README.txt $name/tarvelo.exe "
 unzip -q "$zip" -d "$work/unzipped"
 unpacked="$work/unzipped/$name"
+# Read from the PE header itself (file's wording differs between releases):
+# machine 0x14c (i386), optional header 0x10b (PE32), subsystem 2 (GUI).
+pe_kind() {
+  local offset
+  offset=$(od -An -t u4 -j 60 -N 4 "$1" | tr -d ' ')
+  [[ "$(od -An -c -j "$offset" -N 2 "$1" | tr -d ' ')" == PE ]] || return 1
+  printf '%s %s %s\n' "$(od -An -t x2 -j $((offset + 4)) -N 2 "$1" | tr -d ' ')" \
+    "$(od -An -t x2 -j $((offset + 24)) -N 2 "$1" | tr -d ' ')" \
+    "$(od -An -t u2 -j $((offset + 92)) -N 2 "$1" | tr -d ' ')"
+}
 check "tarvelo.exe is a 32-bit Windows GUI program" \
-  bash -c "file --brief '$unpacked/tarvelo.exe' | grep -q '^PE32 executable (GUI) Intel 80386'"
+  test "$(pe_kind "$unpacked/tarvelo.exe" 2>/dev/null)" == "014c 010b 2"
 # Notepad before Windows 10 needs them.
 crlf_only() { [[ $(grep -c $'\r$' "$1") -eq $(wc -l <"$1") && $(wc -l <"$1") -gt 0 ]]; }
 check "README.txt has CRLF line ends" crlf_only "$unpacked/README.txt"
