@@ -371,9 +371,9 @@ bool TRichEdit::event(QEvent* event) {
 void TRichEdit::keyPressEvent(QKeyEvent* event) {
   event->accept();
   if (const std::optional<Command> command = CommandFor(*event)) return Execute(*command);
-  const QString typed =
-      event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ? QStringLiteral("\n")
-                                                                       : TypedText(*event);
+  const QString typed = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter
+                            ? QStringLiteral("\n")
+                            : TypedText(*event);
   text_model::TypeResult result = text_model::TypeResult::kNotText;
   Dispatch([&] { result = area_.Type(ToUtf8(typed)); });
   if (result == text_model::TypeResult::kNotText) event->ignore();  // Esc, Tab: the window's
@@ -489,7 +489,9 @@ void TRichEdit::dropEvent(QDropEvent* event) {
   if (requested == DropEffect::kNone) return event->ignore();
   const QPoint at = event->position().toPoint();
   DropEffect done = DropEffect::kNone;
-  Dispatch([&] { done = area_.Drop(ToUtf8(event->mimeData()->text()), {at.x(), at.y()}, requested); });
+  Dispatch([&] {
+    done = area_.Drop(ToUtf8(event->mimeData()->text()), {at.x(), at.y()}, requested);
+  });
   if (done == DropEffect::kNone) return event->ignore();
   event->setDropAction(done == DropEffect::kMove ? Qt::MoveAction : Qt::CopyAction);
   event->accept();

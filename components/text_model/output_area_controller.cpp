@@ -177,8 +177,8 @@ void OutputAreaController::ScrollBy(ScrollRequest request) {
 
 void OutputAreaController::ScrollToBarPosition(int position, bool tracking) {
   const std::uint64_t maxTop = MaxTopLine();
-  topLine_ = std::min(
-      TopLineAtScrollBar(static_cast<std::uint64_t>(std::max(0, position)), maxTop), maxTop);
+  topLine_ = std::min(TopLineAtScrollBar(static_cast<std::uint64_t>(std::max(0, position)), maxTop),
+                      maxTop);
   if (!tracking) UpdateScrollBar();
   host_.CaretMoved();
   host_.Invalidate();
@@ -410,9 +410,8 @@ void OutputAreaController::Execute(Command command) {
     case Command::kCharRight:
       if (model_.HasSelection()) {
         // Left and Right first close a selection at its own end.
-        return MoveCaret(command == Command::kCharLeft ? model_.SelectionStart()
-                                                       : model_.SelectionEnd(),
-                         false);
+        return MoveCaret(
+            command == Command::kCharLeft ? model_.SelectionStart() : model_.SelectionEnd(), false);
       }
       return MoveCaret(MoveTarget(command), false);
     case Command::kLineUp:
@@ -493,8 +492,7 @@ void OutputAreaController::InsertAsMuchAsFits(std::string_view text) {
   CaretMoved(true, selected);
 }
 
-bool OutputAreaController::Replace(std::uint64_t from, std::uint64_t count,
-                                   std::string_view text) {
+bool OutputAreaController::Replace(std::uint64_t from, std::uint64_t count, std::string_view text) {
   const std::uint64_t anchor = model_.Anchor();
   const std::uint64_t caret = model_.Caret();
   const bool selected = model_.HasSelection();

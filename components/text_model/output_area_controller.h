@@ -216,8 +216,8 @@ class OutputAreaController {
   std::uint64_t textVersion_ = 0;
   std::uint64_t topLine_ = 0;
   bool refreshPending_ = false;
-  int resizing_ = 0;    // SizeChanged nested by a scroll bar that came or went
-  int desiredX_ = -1;   // kept across Up and Down; -1: take the caret's
+  int resizing_ = 0;   // SizeChanged nested by a scroll bar that came or went
+  int desiredX_ = -1;  // kept across Up and Down; -1: take the caret's
 
   bool focused_ = false;
   bool selecting_ = false;  // the left button is down over the text

@@ -171,7 +171,9 @@ LRESULT CALLBACK OutputAreaWindow::WindowProc(HWND window, UINT message, WPARAM 
 }
 
 LRESULT OutputAreaWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  const auto at = [lParam] { return text_model::Point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}; };
+  const auto at = [lParam] {
+    return text_model::Point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  };
   switch (message) {
     case kRefreshMessage:
       refreshPosted_ = false;

@@ -114,14 +114,22 @@ listing::AreaText Listing(std::int64_t lower, std::int64_t upper) {
 // "Ctrl+Shift+End" as a key.
 Key ParseKey(const std::string& spelt) {
   static const std::vector<std::pair<std::string, KeyCode>> kCodes = {
-      {"Left", KeyCode::kLeft},         {"Right", KeyCode::kRight},
-      {"Up", KeyCode::kUp},             {"Down", KeyCode::kDown},
-      {"Home", KeyCode::kHome},         {"End", KeyCode::kEnd},
-      {"PgUp", KeyCode::kPageUp},       {"PgDown", KeyCode::kPageDown},
-      {"Backspace", KeyCode::kBackspace}, {"Delete", KeyCode::kDelete},
-      {"Insert", KeyCode::kInsert},     {"A", KeyCode::kA},
-      {"C", KeyCode::kC},               {"V", KeyCode::kV},
-      {"X", KeyCode::kX},               {"Y", KeyCode::kY},
+      {"Left", KeyCode::kLeft},
+      {"Right", KeyCode::kRight},
+      {"Up", KeyCode::kUp},
+      {"Down", KeyCode::kDown},
+      {"Home", KeyCode::kHome},
+      {"End", KeyCode::kEnd},
+      {"PgUp", KeyCode::kPageUp},
+      {"PgDown", KeyCode::kPageDown},
+      {"Backspace", KeyCode::kBackspace},
+      {"Delete", KeyCode::kDelete},
+      {"Insert", KeyCode::kInsert},
+      {"A", KeyCode::kA},
+      {"C", KeyCode::kC},
+      {"V", KeyCode::kV},
+      {"X", KeyCode::kX},
+      {"Y", KeyCode::kY},
       {"Z", KeyCode::kZ},
   };
   Key key{KeyCode::kLeft};
@@ -172,8 +180,8 @@ class OutputAreaControllerTest : public testing::Test {
   // The point at the middle of a character's left half.
   Point PointAt(std::uint64_t line, std::uint64_t column) const {
     return {OutputAreaController::kMargin + static_cast<int>(column) * kCharacterWidth + 2,
-            OutputAreaController::kMargin +
-                static_cast<int>(line - area.TopLine()) * kLineHeight + kLineHeight / 2};
+            OutputAreaController::kMargin + static_cast<int>(line - area.TopLine()) * kLineHeight +
+                kLineHeight / 2};
   }
 
   FakeHost host;
@@ -325,17 +333,17 @@ INSTANTIATE_TEST_SUITE_P(
                     TypedCase{"Delete", "\x7f", false, false, TypeResult::kNotText, "ab"},
                     TypedCase{"C1Control", "\u0085", false, false, TypeResult::kNotText, "ab"},
                     TypedCase{"Nothing", "", false, false, TypeResult::kNotText, "ab"},
-                    TypedCase{"BeyondTheBasicPlane", "\U0001F600", false, false,
-                              TypeResult::kTyped, "a\U0001F600b"}),
+                    TypedCase{"BeyondTheBasicPlane", "\U0001F600", false, false, TypeResult::kTyped,
+                              "a\U0001F600b"}),
     [](const testing::TestParamInfo<TypedCase>& info) { return std::string(info.param.name); });
 
 struct LimitCase {
   const char* name;
-  std::uint64_t length;     // characters in the area first
-  std::uint64_t selected;   // selected at its end
-  const char* inserted;     // typed, then pasted
+  std::uint64_t length;    // characters in the area first
+  std::uint64_t selected;  // selected at its end
+  const char* inserted;    // typed, then pasted
   bool typedFits;
-  std::uint64_t pastedTo;   // the length a paste brings it to
+  std::uint64_t pastedTo;  // the length a paste brings it to
 };
 
 class TypingLimit : public OutputAreaControllerTest,
@@ -436,30 +444,36 @@ TEST_P(Menu, OffersWhatApplies) {
     order.push_back(entry.command);
     if (entry.command && entry.enabled) enabled.push_back(*entry.command);
   }
-  EXPECT_EQ(order, (std::vector<std::optional<Command>>{
-                       Command::kUndo, Command::kRedo, std::nullopt, Command::kCut, Command::kCopy,
-                       Command::kPaste, Command::kDeleteSelection, std::nullopt,
-                       Command::kSelectAll}));
+  EXPECT_EQ(order,
+            (std::vector<std::optional<Command>>{
+                Command::kUndo, Command::kRedo, std::nullopt, Command::kCut, Command::kCopy,
+                Command::kPaste, Command::kDeleteSelection, std::nullopt, Command::kSelectAll}));
   EXPECT_EQ(enabled, GetParam().enabled);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     States, Menu,
-    testing::Values(
-        MenuCase{"Empty", "", "Ctrl+End", std::nullopt, {}},
-        MenuCase{"Text", "12", "Ctrl+End", std::nullopt, {Command::kSelectAll}},
-        MenuCase{"Selection",
-                 "12",
-                 "Ctrl+End Shift+Left",
-                 "3",
-                 {Command::kCut, Command::kCopy, Command::kPaste, Command::kDeleteSelection,
-                  Command::kSelectAll}},
-        MenuCase{"AfterAnEdit", "12", "Ctrl+End Backspace", std::nullopt, {Command::kUndo,
-                                                                  Command::kSelectAll}},
-        MenuCase{"AfterAnUndo", "12", "Ctrl+End Backspace Ctrl+Z", std::nullopt,
-                 {Command::kRedo, Command::kSelectAll}},
-        // A full area takes no paste.
-        MenuCase{"Full", std::string(256, 'x'), "Ctrl+End", "3", {Command::kSelectAll}}),
+    testing::Values(MenuCase{"Empty", "", "Ctrl+End", std::nullopt, {}},
+                    MenuCase{"Text", "12", "Ctrl+End", std::nullopt, {Command::kSelectAll}},
+                    MenuCase{"Selection",
+                             "12",
+                             "Ctrl+End Shift+Left",
+                             "3",
+                             {Command::kCut, Command::kCopy, Command::kPaste,
+                              Command::kDeleteSelection, Command::kSelectAll}},
+                    MenuCase{"AfterAnEdit",
+                             "12",
+                             "Ctrl+End Backspace",
+                             std::nullopt,
+                             {Command::kUndo, Command::kSelectAll}},
+                    MenuCase{"AfterAnUndo",
+                             "12",
+                             "Ctrl+End Backspace Ctrl+Z",
+                             std::nullopt,
+                             {Command::kRedo, Command::kSelectAll}},
+                    // A full area takes no paste.
+                    MenuCase{
+                        "Full", std::string(256, 'x'), "Ctrl+End", "3", {Command::kSelectAll}}),
     [](const testing::TestParamInfo<MenuCase>& info) { return std::string(info.param.name); });
 
 TEST_F(OutputAreaControllerTest, AMenuEntryDoesWhatItsKeyDoes) {
@@ -504,8 +518,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(DropCase{"Whole", 10, "abc", DropEffect::kMove, DropEffect::kMove, 13},
                     DropCase{"WholeCopied", 10, "abc", DropEffect::kCopy, DropEffect::kCopy, 13},
                     DropCase{"PartIsACopy", 254, "abc", DropEffect::kMove, DropEffect::kCopy, 256},
-                    DropCase{"FullTakesNothing", 256, "abc", DropEffect::kMove,
-                             DropEffect::kNone, 256}),
+                    DropCase{"FullTakesNothing", 256, "abc", DropEffect::kMove, DropEffect::kNone,
+                             256}),
     [](const testing::TestParamInfo<DropCase>& info) { return std::string(info.param.name); });
 
 TEST_F(OutputAreaControllerTest, ADropInsertsAtThePointAndReplacesNoSelection) {
@@ -593,8 +607,8 @@ TEST_F(OutputAreaControllerTest, TheFullRangeIsReachedAtOnceByKeysAndBar) {
   EXPECT_EQ(area.TopLine(), lines - area.VisibleLineCount());
   EXPECT_EQ(host.bar.position, host.bar.range);
   area.ScrollToBarPosition(host.bar.range / 2, false);
-  EXPECT_EQ(area.TopLine(), MulDiv64(kScrollBarSteps / 2, lines - area.VisibleLineCount(),
-                                     kScrollBarSteps));
+  EXPECT_EQ(area.TopLine(),
+            MulDiv64(kScrollBarSteps / 2, lines - area.VisibleLineCount(), kScrollBarSteps));
   Keys("Ctrl+Home PgDown");
   EXPECT_EQ(area.TopLine(), area.VisibleLineCount());
   EXPECT_EQ(CaretLine(), area.VisibleLineCount());
@@ -652,8 +666,8 @@ TEST_F(OutputAreaControllerTest, AListingAsksForOneRefreshAndTellsOfOneChange) {
   EXPECT_EQ(host.refreshRequests, 1);
   EXPECT_TRUE(host.accessibility.empty());
   area.Refresh();
-  EXPECT_EQ(host.accessibility, (std::vector<unsigned>{OutputAreaHost::kTextChanged |
-                                                       OutputAreaHost::kCaretMoved}));
+  EXPECT_EQ(host.accessibility,
+            (std::vector<unsigned>{OutputAreaHost::kTextChanged | OutputAreaHost::kCaretMoved}));
   EXPECT_EQ(area.Text().ToString(), Listing(1, 1000).ToString());
 }
 
@@ -662,11 +676,10 @@ TEST_F(OutputAreaControllerTest, EditsAndMovesTellWhatChanged) {
   host.accessibility.clear();
   Keys("Right Shift+Right Right Backspace");
   EXPECT_EQ(host.accessibility,
-            (std::vector<unsigned>{
-                OutputAreaHost::kCaretMoved,
-                OutputAreaHost::kCaretMoved | OutputAreaHost::kSelectionChanged,
-                OutputAreaHost::kCaretMoved | OutputAreaHost::kSelectionChanged,
-                OutputAreaHost::kCaretMoved | OutputAreaHost::kTextChanged}));
+            (std::vector<unsigned>{OutputAreaHost::kCaretMoved,
+                                   OutputAreaHost::kCaretMoved | OutputAreaHost::kSelectionChanged,
+                                   OutputAreaHost::kCaretMoved | OutputAreaHost::kSelectionChanged,
+                                   OutputAreaHost::kCaretMoved | OutputAreaHost::kTextChanged}));
 }
 
 TEST_F(OutputAreaControllerTest, PaintedLinesCarryTheSelectionAndTheCaret) {
