@@ -397,7 +397,31 @@ int OutputAreaWindow::WheelScrollLines() const {
 }
 
 std::string OutputAreaWindow::FormatCount(std::uint64_t count) const {
-  return std::to_string(count);
+  // The user's grouping of digits, with no decimals.
+  const std::wstring digits = std::to_wstring(count);
+  wchar_t grouping[16] = L"3;0";
+  wchar_t thousands[8] = L",";
+  wchar_t decimal[8] = L".";
+  GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SGROUPING, grouping, 16);
+  GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_STHOUSAND, thousands, 8);
+  GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, decimal, 8);
+  // "3;2;0" is 32 in NUMBERFMT's terms: the sizes without the closing 0.
+  UINT groups = 0;
+  for (const wchar_t* c = grouping; *c != L'\0'; ++c) {
+    if (*c >= L'1' && *c <= L'9') groups = groups * 10 + static_cast<UINT>(*c - L'0');
+  }
+  NUMBERFMTW format{};
+  format.NumDigits = 0;
+  format.LeadingZero = 1;
+  format.Grouping = groups;
+  format.lpDecimalSep = decimal;
+  format.lpThousandSep = thousands;
+  format.NegativeOrder = 1;
+  wchar_t written[64];
+  if (GetNumberFormatEx(LOCALE_NAME_USER_DEFAULT, 0, digits.c_str(), &format, written, 64) == 0) {
+    return std::to_string(count);
+  }
+  return Narrow(written);
 }
 
 void OutputAreaWindow::Invalidate() {
@@ -734,7 +758,7 @@ LRESULT OutputAreaWindow::TextLengthForOthers() const {
 LRESULT OutputAreaWindow::CopyTextStart(wchar_t* buffer, std::size_t units) const {
   if (buffer == nullptr || units == 0) return 0;
   const std::size_t room = units - 1;  // and the terminator
-  const std::wstring text = Widen(model_.Text().Read(0, room));
+  const std::wstring text = Widen(Model().Text().Read(0, room));
   std::size_t copied = std::min(text.size(), room);
   if (copied != 0 && copied < text.size() && IsHighSurrogate(text[copied - 1])) --copied;
   if (copied != 0) std::memcpy(buffer, text.data(), copied * sizeof(wchar_t));
