@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QPointer>
 #include <chrono>
 #include <cstdint>
 
+#include "components/save_progress_policy.h"
 #include "listing/listing_file.h"
 
 class QProgressDialog;
@@ -26,7 +26,7 @@ namespace components {
 // a window that is shown; lives on the GUI thread.
 class TSaveProgress {
  public:
-  static constexpr std::chrono::milliseconds kDelay{500};
+  static constexpr std::chrono::milliseconds kDelay = SaveProgressPolicy::kDelay;
 
   explicit TSaveProgress(QWidget* window, std::chrono::milliseconds delay = kDelay);
   ~TSaveProgress();
@@ -47,11 +47,8 @@ class TSaveProgress {
   void Open();
 
   QPointer<QWidget> window_;
-  std::chrono::milliseconds delay_;
-  QElapsedTimer clock_;
+  SaveProgressPolicy policy_;
   QPointer<QProgressDialog> dialog_;  // null until the delay has passed
-  bool cancelled_ = false;
-  bool windowGone_ = false;
 };
 
 }  // namespace components

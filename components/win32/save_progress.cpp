@@ -14,24 +14,6 @@ namespace components {
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"TarveloSaveProgress";
-// Steps of the bar: finer than percent, so that a 51 GB save still moves.
-constexpr int kSteps = 1000;
-// Sizes in whole decimal megabytes, as file managers count them.
-constexpr std::uint64_t kMegabyte = 1000000;
-
-std::wstring LabelText(std::uint64_t written, std::uint64_t total, bool cancelled) {
-  std::wstring text = L"Се зачувува: " + std::to_wstring(written / kMegabyte) + L" од " +
-                      std::to_wstring(total / kMegabyte) + L" MB";
-  if (cancelled) text += L"\nОва зачувување не може да се прекине.";
-  return text;
-}
-
-int Steps(std::uint64_t written, std::uint64_t total) {
-  if (total == 0 || written >= total) return kSteps;
-  // A listing is at most some 51 GB, so the product stays far below 2^64.
-  return static_cast<int>(written * kSteps / total);
-}
-
 void RegisterWindowClass(WNDPROC procedure) {
   const HINSTANCE module = GetModuleHandleW(nullptr);
   WNDCLASSEXW existing{};
@@ -53,8 +35,7 @@ TSaveProgress::TSaveProgress(TForm* window, std::chrono::milliseconds delay)
     : owner_(window != nullptr ? window->Handle() : nullptr),
       font_(window != nullptr ? window->Font() : nullptr),
       dpi_(window != nullptr ? window->PixelsPerInch() : 96),
-      delay_(delay),
-      start_(std::chrono::steady_clock::now()) {}
+      policy_(delay) {}
 
 TSaveProgress::~TSaveProgress() { CloseWindow(); }
 
@@ -63,27 +44,30 @@ listing::SaveProgress TSaveProgress::Callback() {
 }
 
 bool TSaveProgress::Report(std::uint64_t written, std::uint64_t total) {
-  // The program is ending: there is no one to show the rest to.
-  if (ending_) return false;
-  if (window_ == nullptr) {
-    // Everything is written by the last report: a window then would only flash.
-    if (written >= total || std::chrono::steady_clock::now() - start_ < delay_) return true;
-    Open();
-  } else if (cancelled_ && cancel_ != nullptr) {
-    // Cancelled, and yet the save goes on: one in place cannot stop. The
-    // button goes, and the text says why the window stays.
-    DestroyWindow(cancel_);
-    cancel_ = nullptr;
+  switch (policy_.Report(written, total)) {
+    case SaveProgressPolicy::Step::kStop:
+      return false;
+    case SaveProgressPolicy::Step::kNone:
+      return true;
+    case SaveProgressPolicy::Step::kOpen:
+      Open();
+      break;
+    case SaveProgressPolicy::Step::kDropCancel:
+      DestroyWindow(cancel_);
+      cancel_ = nullptr;
+      break;
+    case SaveProgressPolicy::Step::kShow:
+      break;
   }
-  SetWindowTextW(text_, LabelText(written, total, cancelled_).c_str());
-  SendMessageW(bar_, PBM_SETPOS, static_cast<WPARAM>(Steps(written, total)), 0);
+  SetWindowTextW(text_, Utf8ToWide(policy_.Label(written, total)).c_str());
+  SendMessageW(bar_, PBM_SETPOS, static_cast<WPARAM>(SaveProgressPolicy::Steps(written, total)), 0);
   // The only chance the window gets to paint and to see a click.
   if (!TApplication::ProcessMessages() || (owner_ != nullptr && !IsWindowVisible(owner_))) {
-    ending_ = true;
+    policy_.End();
     CloseWindow();
     return false;
   }
-  return !cancelled_;
+  return policy_.GoesOn();
 }
 
 void TSaveProgress::Open() {
@@ -118,7 +102,7 @@ void TSaveProgress::Open() {
   for (const HWND control : {text_, bar_, cancel_}) {
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
   }
-  SendMessageW(bar_, PBM_SETRANGE32, 0, kSteps);
+  SendMessageW(bar_, PBM_SETRANGE32, 0, SaveProgressPolicy::kSteps);
   EnableDialogKeys(window_);
   // Disabled first, so that the window it owns takes the activation.
   if (owner_ != nullptr) EnableWindow(owner_, FALSE);
@@ -140,10 +124,10 @@ void TSaveProgress::CloseWindow() {
 LRESULT TSaveProgress::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COMMAND:
-      if (LOWORD(wParam) == IDCANCEL) cancelled_ = true;
+      if (LOWORD(wParam) == IDCANCEL) policy_.Cancel();
       return 0;
     case WM_CLOSE:
-      cancelled_ = true;
+      policy_.Cancel();
       return 0;
     default:
       return DefWindowProcW(window, message, wParam, lParam);

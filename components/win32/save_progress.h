@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 
+#include "components/save_progress_policy.h"
 #include "listing/listing_file.h"
 
 namespace components {
@@ -26,7 +27,7 @@ class TForm;
 // on the GUI thread.
 class TSaveProgress {
  public:
-  static constexpr std::chrono::milliseconds kDelay{500};
+  static constexpr std::chrono::milliseconds kDelay = SaveProgressPolicy::kDelay;
 
   explicit TSaveProgress(TForm* window, std::chrono::milliseconds delay = kDelay);
   ~TSaveProgress();
@@ -56,14 +57,11 @@ class TSaveProgress {
   HWND owner_;
   HFONT font_;
   int dpi_;
-  std::chrono::milliseconds delay_;
-  std::chrono::steady_clock::time_point start_;
+  SaveProgressPolicy policy_;
   HWND window_ = nullptr;  // null until the delay has passed
   HWND text_ = nullptr;
   HWND bar_ = nullptr;
   HWND cancel_ = nullptr;
-  bool cancelled_ = false;
-  bool ending_ = false;
 };
 
 }  // namespace components
