@@ -21,6 +21,7 @@
 #include "components/handler_dispatch.h"
 #include "components/qt/rich_edit_accessible.h"
 #include "components/qt/text_offsets.h"
+#include "components/text_model/access_keys.h"
 
 namespace components {
 namespace {
@@ -451,14 +452,21 @@ void TRichEdit::wheelEvent(QWheelEvent* event) {
 QMenu* TRichEdit::MakeContextMenu() {
   auto* menu = new QMenu(this);
   menu->setAttribute(Qt::WA_DeleteOnClose);
-  for (const text_model::MenuEntry& entry : area_.ContextMenu()) {
-    if (!entry.command) {
+  const std::vector<text_model::MenuEntry> entries = area_.ContextMenu();
+  std::vector<std::string> texts;
+  for (const text_model::MenuEntry& entry : entries) {
+    texts.push_back(entry.command ? ToUtf8(MenuText(*entry.command)) : std::string());
+  }
+  // Qt's catalogs leave some entries without an access key.
+  texts = text_model::WithAccessKeys(std::move(texts));
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (!entries[i].command) {
       menu->addSeparator();
       continue;
     }
-    const Command command = *entry.command;
-    menu->addAction(MenuText(command), this, [this, command] { Execute(command); })
-        ->setEnabled(entry.enabled);
+    const Command command = *entries[i].command;
+    menu->addAction(FromUtf8(texts[i]), this, [this, command] { Execute(command); })
+        ->setEnabled(entries[i].enabled);
   }
   return menu;
 }

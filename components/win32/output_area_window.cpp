@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "components/handler_dispatch.h"
+#include "components/text_model/access_keys.h"
 #include "components/win32/clipboard_text.h"
 #include "components/win32/output_area_drop_target.h"
 #include "components/win32/output_area_probe.h"
@@ -73,24 +74,24 @@ std::optional<KeyCode> TableKey(WPARAM key) {
 }
 
 // The context menu's entries, in the user's language where we have it, as
-// the Linux program shows them.
-const wchar_t* MenuText(Command command) {
+// the Linux program shows them; WithAccessKeys gives keys to those without.
+const char* MenuText(Command command) {
   const bool macedonian = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_MACEDONIAN;
   switch (command) {
     case Command::kUndo:
-      return macedonian ? L"&Врати\tCtrl+Z" : L"&Undo\tCtrl+Z";
+      return macedonian ? "&Врати\tCtrl+Z" : "&Undo\tCtrl+Z";
     case Command::kRedo:
-      return macedonian ? L"&Повтори\tCtrl+Y" : L"&Redo\tCtrl+Y";
+      return macedonian ? "&Повтори\tCtrl+Y" : "&Redo\tCtrl+Y";
     case Command::kCut:
-      return macedonian ? L"&Исечи\tCtrl+X" : L"Cu&t\tCtrl+X";
+      return macedonian ? "&Исечи\tCtrl+X" : "Cu&t\tCtrl+X";
     case Command::kCopy:
-      return macedonian ? L"&Копирај\tCtrl+C" : L"&Copy\tCtrl+C";
+      return macedonian ? "&Копирај\tCtrl+C" : "&Copy\tCtrl+C";
     case Command::kPaste:
-      return macedonian ? L"&Залепи\tCtrl+V" : L"&Paste\tCtrl+V";
+      return macedonian ? "&Залепи\tCtrl+V" : "&Paste\tCtrl+V";
     case Command::kDeleteSelection:
-      return macedonian ? L"Избриши" : L"Delete";
+      return macedonian ? "Избриши" : "Delete";
     default:
-      return macedonian ? L"Избери сè\tCtrl+A" : L"Select All\tCtrl+A";
+      return macedonian ? "Избери сè\tCtrl+A" : "Select All\tCtrl+A";
   }
 }
 
@@ -680,13 +681,18 @@ void OutputAreaWindow::ShowContextMenu(LPARAM screenPoint) {
   HMENU menu = CreatePopupMenu();
   if (menu == nullptr) return;
   const std::vector<text_model::MenuEntry> entries = area_.ContextMenu();
+  std::vector<std::string> texts;
+  for (const text_model::MenuEntry& entry : entries) {
+    texts.emplace_back(entry.command ? MenuText(*entry.command) : "");
+  }
+  texts = text_model::WithAccessKeys(std::move(texts));
   for (UINT id = 1; id <= entries.size(); ++id) {
     const text_model::MenuEntry& entry = entries[id - 1];
     if (!entry.command) {
       AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
     } else {
       AppendMenuW(menu, MF_STRING | (entry.enabled ? MF_ENABLED : MF_GRAYED), id,
-                  MenuText(*entry.command));
+                  Widen(texts[id - 1]).c_str());
     }
   }
   const UINT chosen = static_cast<UINT>(TrackPopupMenu(

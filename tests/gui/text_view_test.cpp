@@ -356,16 +356,17 @@ class TextViewTest : public QObject {
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
       return entries;
     };
+    // Every entry has its access key, those Qt's catalogs leave without too.
     QCOMPARE(menuEntries(), QStringList({"&Undo-", "&Redo-", "Cu&t-", "&Copy-", "&Paste-",
-                                         "Delete-", "Select All+"}));
+                                         "&Delete-", "&Select All+"}));
     Keys("Shift+Right");
     QApplication::clipboard()->setText(QStringLiteral("9"));
     Keys("Delete");
     QCOMPARE(menuEntries(), QStringList({"&Undo+", "&Redo-", "Cu&t-", "&Copy-", "&Paste+",
-                                         "Delete-", "Select All+"}));
+                                         "&Delete-", "&Select All+"}));
     Keys("Shift+Right");
     QCOMPARE(menuEntries(), QStringList({"&Undo+", "&Redo-", "Cu&t+", "&Copy+", "&Paste+",
-                                         "Delete+", "Select All+"}));
+                                         "&Delete+", "&Select All+"}));
   }
 
   void assistiveTechnologyReadsTheText() {

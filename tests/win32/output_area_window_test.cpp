@@ -973,8 +973,9 @@ void CALLBACK ReadOpenMenu(HWND, UINT, UINT_PTR timer, DWORD) {
   }
   std::vector<INPUT> inputs;
   for (const WORD key : menuKeys) {
-    inputs.push_back(KeyInput(key, false, key != VK_RETURN));
-    inputs.push_back(KeyInput(key, true, key != VK_RETURN));
+    const bool extended = key == VK_UP || key == VK_DOWN;
+    inputs.push_back(KeyInput(key, false, extended));
+    inputs.push_back(KeyInput(key, true, extended));
   }
   menuKeys.clear();
   SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
@@ -998,10 +999,11 @@ TEST_F(ContextMenu, OffersWhatApplies) {
   // The user's language, as the Linux program's catalogs go.
   const bool macedonian = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_MACEDONIAN;
   const auto expect = [macedonian](const char* enabled) {
-    static const wchar_t* const english[] = {L"&Undo",  L"&Redo",  L"Cu&t",      L"&Copy",
-                                             L"&Paste", L"Delete", L"Select All"};
+    // Every entry with its access key.
+    static const wchar_t* const english[] = {L"&Undo",  L"&Redo",   L"Cu&t",       L"&Copy",
+                                             L"&Paste", L"&Delete", L"&Select All"};
     static const wchar_t* const macedonianTexts[] = {
-        L"&Врати", L"&Повтори", L"&Исечи", L"&Копирај", L"&Залепи", L"Избриши", L"Избери сè"};
+        L"&Врати", L"&Повтори", L"&Исечи", L"&Копирај", L"&Залепи", L"Из&бриши", L"Изб&ери сè"};
     std::vector<std::wstring> entries;
     for (int i = 0; i < 7; ++i) {
       entries.push_back(std::wstring(macedonian ? macedonianTexts[i] : english[i]) +
@@ -1020,6 +1022,16 @@ TEST_F(ContextMenu, OffersWhatApplies) {
   EXPECT_EQ(Entries(), expect("+---+-+"));
   Keys("Shift+Right");
   EXPECT_EQ(Entries(), expect("+-+++++"));
+}
+
+TEST_F(ContextMenu, AnAccessKeyChoosesItsEntry) {
+  SetAreaText(listing::AreaText("1  2  "));
+  Keys("Shift+Right");
+  // The access key of "Delete", as the entry names it.
+  const bool macedonian = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_MACEDONIAN;
+  menuKeys = {static_cast<WORD>(macedonian ? VkKeyScanW(L'б') & 0xFF : 'D')};
+  Entries();
+  EXPECT_EQ(AreaText(), "  2  ");
 }
 
 TEST_F(ContextMenu, AnEntryDoesWhatItsKeyDoes) {
