@@ -16,6 +16,7 @@
 #include "components/win32/output_area_drop_target.h"
 #include "components/win32/output_area_probe.h"
 #include "components/win32/utf16_offsets.h"
+#include "components/win32/window_object.h"
 #include "listing/errors.h"
 
 namespace components {
@@ -104,7 +105,7 @@ void OutputAreaWindow::RegisterClassOnce() {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.style = CS_DBLCLKS;  // repainted on resizing by the view itself
-    windowClass.lpfnWndProc = WindowProc;
+    windowClass.lpfnWndProc = &WindowProcedure<OutputAreaWindow>;
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.hCursor = LoadCursorW(nullptr, IDC_IBEAM);
     windowClass.hbrBackground = nullptr;  // painted whole, with the lines
@@ -139,36 +140,10 @@ OutputAreaWindow::~OutputAreaWindow() {
     if (caretCreated_) DestroyCaret();
     if (dropRegistered_) RevokeDragDrop(window_);
     HWND window = std::exchange(window_, nullptr);
-    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    TieWindow(window, nullptr);
     DestroyWindow(window);
   }
   if (dropTarget_ != nullptr) dropTarget_->Release();
-}
-
-LRESULT CALLBACK OutputAreaWindow::WindowProc(HWND window, UINT message, WPARAM wParam,
-                                              LPARAM lParam) noexcept {
-  OutputAreaWindow* self = nullptr;
-  if (message == WM_NCCREATE) {
-    self = static_cast<OutputAreaWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    self->window_ = window;
-  } else {
-    self = reinterpret_cast<OutputAreaWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  }
-  if (self == nullptr) return DefWindowProcW(window, message, wParam, lParam);
-  if (message == WM_NCDESTROY) {
-    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-    self->window_ = nullptr;
-    self->caretCreated_ = self->caretShown_ = false;
-    return DefWindowProcW(window, message, wParam, lParam);
-  }
-  // An exception must not unwind through the system's frames.
-  try {
-    return self->HandleMessage(message, wParam, lParam);
-  } catch (...) {
-    HandleEscapedError();
-    return 0;
-  }
 }
 
 LRESULT OutputAreaWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -176,6 +151,13 @@ LRESULT OutputAreaWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPar
     return text_model::Point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
   };
   switch (message) {
+    case WM_NCDESTROY: {
+      // Destroyed with its parent: the object outlives its window.
+      HWND window = std::exchange(window_, nullptr);
+      TieWindow(window, nullptr);
+      caretCreated_ = caretShown_ = false;
+      return DefWindowProcW(window, message, wParam, lParam);
+    }
     case kRefreshMessage:
       refreshPosted_ = false;
       area_.Refresh();

@@ -9,6 +9,7 @@
 #include "components/win32/form.h"
 #include "components/win32/keyboard_navigation.h"
 #include "components/win32/wide_text.h"
+#include "components/win32/window_object.h"
 
 namespace components {
 namespace {
@@ -71,7 +72,7 @@ bool TSaveProgress::Report(std::uint64_t written, std::uint64_t total) {
 }
 
 void TSaveProgress::Open() {
-  RegisterWindowClass(&WindowProc);
+  RegisterWindowClass(&WindowProcedure<TSaveProgress>);
   const auto scale = [this](int length) { return MulDiv(length, dpi_, 96); };
   const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
   const DWORD extendedStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
@@ -116,12 +117,12 @@ void TSaveProgress::CloseWindow() {
   // Enabled before the window goes, so that the activation returns to it.
   if (owner_ != nullptr) EnableWindow(owner_, TRUE);
   DisableDialogKeys(window_);
-  SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+  TieWindow(window_, nullptr);
   DestroyWindow(window_);
   window_ = text_ = bar_ = cancel_ = nullptr;
 }
 
-LRESULT TSaveProgress::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT TSaveProgress::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COMMAND:
       if (LOWORD(wParam) == IDCANCEL) policy_.Cancel();
@@ -130,24 +131,7 @@ LRESULT TSaveProgress::HandleMessage(HWND window, UINT message, WPARAM wParam, L
       policy_.Cancel();
       return 0;
     default:
-      return DefWindowProcW(window, message, wParam, lParam);
-  }
-}
-
-LRESULT CALLBACK TSaveProgress::WindowProc(HWND window, UINT message, WPARAM wParam,
-                                           LPARAM lParam) noexcept {
-  if (message == WM_NCCREATE) {
-    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-  }
-  auto* progress = reinterpret_cast<TSaveProgress*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  // An exception must never unwind through the system's frames.
-  try {
-    if (progress == nullptr) return DefWindowProcW(window, message, wParam, lParam);
-    return progress->HandleMessage(window, message, wParam, lParam);
-  } catch (...) {
-    HandleEscapedError();
-    return 0;
+      return DefWindowProcW(window_, message, wParam, lParam);
   }
 }
 
