@@ -27,6 +27,32 @@ SaveProgressPolicy::Step SaveProgressPolicy::Report(std::uint64_t written, std::
   return Step::kShow;
 }
 
+bool SaveProgressPolicy::Report(std::uint64_t written, std::uint64_t total,
+                                SaveProgressWindow& window) {
+  switch (Report(written, total)) {
+    case Step::kStop:
+      return false;
+    case Step::kNone:
+      return true;
+    case Step::kOpen:
+      window.Open();
+      break;
+    case Step::kDropCancel:
+      window.DropCancel();
+      break;
+    case Step::kShow:
+      break;
+  }
+  window.Show(Label(written, total), Steps(written, total));
+  if (!window.HandleEvents()) {
+    End();
+    window.Close();
+    return false;
+  }
+  if (window.CancelRequested()) Cancel();
+  return GoesOn();
+}
+
 std::string SaveProgressPolicy::Label(std::uint64_t written, std::uint64_t total) const {
   std::string text = "Се зачувува: " + std::to_string(written / kMegabyte) + " од " +
                      std::to_string(total / kMegabyte) + " MB";

@@ -6,6 +6,24 @@
 
 namespace components {
 
+// The window a save's progress shows in, as each back end makes it.
+class SaveProgressWindow {
+ public:
+  virtual ~SaveProgressWindow() = default;
+  virtual void Open() = 0;
+  // Cancelled, yet going on: the button to stop goes.
+  virtual void DropCancel() = 0;
+  virtual void Show(const std::string& label, int steps) = 0;
+  // Lets the window paint and see its button once. False when the window
+  // the save belongs to has gone: the program is ending.
+  virtual bool HandleEvents() = 0;
+  // Whether the user asked to stop since the last report (the button, Esc,
+  // the close box).
+  virtual bool CancelRequested() = 0;
+  // The program is ending: the window goes at once.
+  virtual void Close() = 0;
+};
+
 // When a save's progress shows and what it says, for every back end's
 // progress window: nothing for a save that is over within the delay; past
 // it, a window with a bar, "Се зачувува: <written> од <total> MB" and a
@@ -33,6 +51,9 @@ class SaveProgressPolicy {
       : delay_(delay), start_(start) {}
 
   Step Report(std::uint64_t written, std::uint64_t total, Clock::time_point now = Clock::now());
+  // One report of the save, carried out in window: what SaveListingFile's
+  // progress callback returns, whether the save goes on.
+  bool Report(std::uint64_t written, std::uint64_t total, SaveProgressWindow& window);
 
   // The user asked to stop (the button, Esc, the close box).
   void Cancel() noexcept { cancelled_ = true; }

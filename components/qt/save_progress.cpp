@@ -38,34 +38,28 @@ listing::SaveProgress TSaveProgress::Callback() {
 }
 
 bool TSaveProgress::Report(std::uint64_t written, std::uint64_t total) {
-  switch (policy_.Report(written, total)) {
-    case SaveProgressPolicy::Step::kStop:
-      return false;
-    case SaveProgressPolicy::Step::kNone:
-      return true;
-    case SaveProgressPolicy::Step::kOpen:
-      Open();
-      break;
-    case SaveProgressPolicy::Step::kDropCancel:
-      // The dialog hid itself on the cancel: back, with nothing to press.
-      dialog_->setCancelButton(nullptr);
-      ShowNow(dialog_);
-      break;
-    case SaveProgressPolicy::Step::kShow:
-      break;
-  }
-  dialog_->setLabelText(QString::fromStdString(policy_.Label(written, total)));
-  dialog_->setValue(SaveProgressPolicy::Steps(written, total));
-  // The only chance the dialog gets to paint and to see a click.
-  QCoreApplication::processEvents();
-  if (dialog_ == nullptr || window_ == nullptr || !window_->isVisible()) {
-    policy_.End();
-    delete dialog_.data();
-    return false;
-  }
-  if (dialog_->wasCanceled()) policy_.Cancel();
-  return policy_.GoesOn();
+  return policy_.Report(written, total, *this);
 }
+
+void TSaveProgress::DropCancel() {
+  // The dialog hid itself on the cancel: back, with nothing to press.
+  dialog_->setCancelButton(nullptr);
+  ShowNow(dialog_);
+}
+
+void TSaveProgress::Show(const std::string& label, int steps) {
+  dialog_->setLabelText(QString::fromStdString(label));
+  dialog_->setValue(steps);
+}
+
+bool TSaveProgress::HandleEvents() {
+  QCoreApplication::processEvents();
+  return dialog_ != nullptr && window_ != nullptr && window_->isVisible();
+}
+
+bool TSaveProgress::CancelRequested() { return dialog_->wasCanceled(); }
+
+void TSaveProgress::Close() { delete dialog_.data(); }
 
 void TSaveProgress::Open() {
   dialog_ = new ProgressDialog(window_);

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <string>
+#include <utility>
 
 #include "components/handler_dispatch.h"
 #include "components/win32/application.h"
@@ -45,31 +46,26 @@ listing::SaveProgress TSaveProgress::Callback() {
 }
 
 bool TSaveProgress::Report(std::uint64_t written, std::uint64_t total) {
-  switch (policy_.Report(written, total)) {
-    case SaveProgressPolicy::Step::kStop:
-      return false;
-    case SaveProgressPolicy::Step::kNone:
-      return true;
-    case SaveProgressPolicy::Step::kOpen:
-      Open();
-      break;
-    case SaveProgressPolicy::Step::kDropCancel:
-      DestroyWindow(cancel_);
-      cancel_ = nullptr;
-      break;
-    case SaveProgressPolicy::Step::kShow:
-      break;
-  }
-  SetWindowTextW(text_, Utf8ToWide(policy_.Label(written, total)).c_str());
-  SendMessageW(bar_, PBM_SETPOS, static_cast<WPARAM>(SaveProgressPolicy::Steps(written, total)), 0);
-  // The only chance the window gets to paint and to see a click.
-  if (!TApplication::ProcessMessages() || (owner_ != nullptr && !IsWindowVisible(owner_))) {
-    policy_.End();
-    CloseWindow();
-    return false;
-  }
-  return policy_.GoesOn();
+  return policy_.Report(written, total, *this);
 }
+
+void TSaveProgress::DropCancel() {
+  DestroyWindow(cancel_);
+  cancel_ = nullptr;
+}
+
+void TSaveProgress::Show(const std::string& label, int steps) {
+  SetWindowTextW(text_, Utf8ToWide(label).c_str());
+  SendMessageW(bar_, PBM_SETPOS, static_cast<WPARAM>(steps), 0);
+}
+
+bool TSaveProgress::HandleEvents() {
+  return TApplication::ProcessMessages() && (owner_ == nullptr || IsWindowVisible(owner_));
+}
+
+bool TSaveProgress::CancelRequested() { return std::exchange(cancelRequested_, false); }
+
+void TSaveProgress::Close() { CloseWindow(); }
 
 void TSaveProgress::Open() {
   RegisterWindowClass(&WindowProcedure<TSaveProgress>);
@@ -125,10 +121,10 @@ void TSaveProgress::CloseWindow() {
 LRESULT TSaveProgress::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COMMAND:
-      if (LOWORD(wParam) == IDCANCEL) policy_.Cancel();
+      if (LOWORD(wParam) == IDCANCEL) cancelRequested_ = true;
       return 0;
     case WM_CLOSE:
-      policy_.Cancel();
+      cancelRequested_ = true;
       return 0;
     default:
       return DefWindowProcW(window_, message, wParam, lParam);

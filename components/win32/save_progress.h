@@ -25,12 +25,12 @@ class TForm;
 //
 // Made just before the save starts, since the delay counts from then; lives
 // on the GUI thread.
-class TSaveProgress {
+class TSaveProgress : private SaveProgressWindow {
  public:
   static constexpr std::chrono::milliseconds kDelay = SaveProgressPolicy::kDelay;
 
   explicit TSaveProgress(TForm* window, std::chrono::milliseconds delay = kDelay);
-  ~TSaveProgress();
+  ~TSaveProgress() override;
   TSaveProgress(const TSaveProgress&) = delete;
   TSaveProgress& operator=(const TSaveProgress&) = delete;
 
@@ -52,7 +52,13 @@ class TSaveProgress {
   friend LRESULT CALLBACK WindowProcedure(HWND, UINT, WPARAM, LPARAM) noexcept;
   void Attach(HWND window) noexcept { window_ = window; }
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
-  void Open();
+  // SaveProgressWindow
+  void Open() override;
+  void DropCancel() override;
+  void Show(const std::string& label, int steps) override;
+  bool HandleEvents() override;
+  bool CancelRequested() override;
+  void Close() override;
   void CloseWindow();
 
   HWND owner_;
@@ -63,6 +69,7 @@ class TSaveProgress {
   HWND text_ = nullptr;
   HWND bar_ = nullptr;
   HWND cancel_ = nullptr;
+  bool cancelRequested_ = false;
 };
 
 }  // namespace components

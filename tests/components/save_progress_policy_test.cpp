@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace components {
@@ -62,6 +64,42 @@ TEST(SaveProgressPolicy, TheBarMovesInThousandthsEvenOnTheFullRange) {
   EXPECT_EQ(SaveProgressPolicy::Steps(kFullRange / 2, kFullRange), 499);
   EXPECT_EQ(SaveProgressPolicy::Steps(kFullRange, kFullRange), SaveProgressPolicy::kSteps);
   EXPECT_EQ(SaveProgressPolicy::Steps(0, 0), SaveProgressPolicy::kSteps);  // an empty text
+}
+
+// Records what the policy asks of the window.
+class FakeWindow : public SaveProgressWindow {
+ public:
+  std::vector<std::string> calls;
+  bool windowGone = false;
+  bool cancelPressed = false;
+
+  void Open() override { calls.push_back("open"); }
+  void DropCancel() override { calls.push_back("drop cancel"); }
+  void Show(const std::string& label, int steps) override {
+    calls.push_back(label + " at " + std::to_string(steps));
+  }
+  bool HandleEvents() override { return !windowGone; }
+  bool CancelRequested() override { return std::exchange(cancelPressed, false); }
+  void Close() override { calls.push_back("close"); }
+};
+
+TEST(SaveProgressPolicy, DrivesTheWindowThroughASaveThatCannotStop) {
+  SaveProgressPolicy policy(milliseconds(0));
+  FakeWindow window;
+  EXPECT_TRUE(policy.Report(100'000'000, kTotal, window));
+  window.cancelPressed = true;
+  EXPECT_FALSE(policy.Report(200'000'000, kTotal, window));
+  // A save in place cannot stop, and reports on.
+  EXPECT_FALSE(policy.Report(300'000'000, kTotal, window));
+  window.windowGone = true;
+  EXPECT_FALSE(policy.Report(400'000'000, kTotal, window));
+  EXPECT_FALSE(policy.Report(500'000'000, kTotal, window));
+  EXPECT_EQ(
+      window.calls,
+      (std::vector<std::string>{
+          "open", "Се зачувува: 100 од 988 MB at 101", "Се зачувува: 200 од 988 MB at 202",
+          "drop cancel", "Се зачувува: 300 од 988 MB\nОва зачувување не може да се прекине. at 303",
+          "Се зачувува: 400 од 988 MB\nОва зачувување не може да се прекине. at 404", "close"}));
 }
 
 }  // namespace
