@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QEvent>
 #include <QFocusEvent>
 #include <QMenu>
 #include <string>
@@ -11,7 +12,21 @@
 
 namespace components {
 
-TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {}
+TEdit::TEdit(QWidget* parent) : TControlOf<QLineEdit>(parent) {}
+
+void TEdit::SetAutoSize(bool autoSize) {
+  autoSize_ = autoSize;
+  FitToFont();
+}
+
+void TEdit::changeEvent(QEvent* event) {
+  QLineEdit::changeEvent(event);
+  if (event->type() == QEvent::FontChange) FitToFont();
+}
+
+void TEdit::FitToFont() {
+  if (autoSize_) resize(width(), fontMetrics().height() + 8);
+}
 
 void TEdit::focusInEvent(QFocusEvent* event) {
   QLineEdit::focusInEvent(event);
