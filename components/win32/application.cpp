@@ -11,10 +11,6 @@
 
 namespace components {
 
-TApplication* TApplication::instance_ = nullptr;
-
-const char* EPlatformError::ClassName() const noexcept { return "EPlatformError"; }
-
 TApplication::TApplication(const char* /*programName*/) {
   // The window font and the controls follow the screen's resolution
   // themselves, so the system must not stretch the window's picture.
@@ -22,14 +18,9 @@ TApplication::TApplication(const char* /*programName*/) {
   INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX),
                                 ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
-  instance_ = this;
 }
 
-TApplication::~TApplication() {
-  mainForm_.reset();  // the windows go before the application object
-  if (forgetMainForm_) forgetMainForm_();
-  instance_ = nullptr;
-}
+TApplication::~TApplication() { ReleaseMainForm(); }
 
 void TApplication::Initialize(const ProgramIdentity& identity) {
   const HINSTANCE module = GetModuleHandleW(nullptr);
@@ -40,13 +31,6 @@ void TApplication::Initialize(const ProgramIdentity& identity) {
   smallIcon_ =
       static_cast<HICON>(LoadImageW(module, name.c_str(), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
                                     GetSystemMetrics(SM_CYSMICON), 0));
-}
-
-void TApplication::Adopt(std::unique_ptr<TForm> form, std::function<void()> forget) {
-  // Only one form is ever made; a second would need an owner list.
-  if (mainForm_) throw EPlatformError("The program has a main window already");
-  mainForm_ = std::move(form);
-  forgetMainForm_ = std::move(forget);
 }
 
 int FirstShowState(const STARTUPINFOW& startup) noexcept {
@@ -66,11 +50,11 @@ int FirstShowState(const STARTUPINFOW& startup) noexcept {
 }
 
 int TApplication::Run() {
-  if (mainForm_) {
+  if (TForm* form = MainForm()) {
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     GetStartupInfoW(&startup);
-    mainForm_->Show(FirstShowState(startup));
+    form->Show(FirstShowState(startup));
   }
   MSG message;
   for (;;) {
@@ -79,7 +63,7 @@ int TApplication::Run() {
     HandleMessage(message);
   }
   terminated_ = true;
-  if (mainForm_) mainForm_->Hide();
+  if (TForm* form = MainForm()) form->Hide();
   return 0;
 }
 
@@ -111,12 +95,6 @@ bool TApplication::ProcessMessages() {
     HandleMessage(message);
   }
   return true;
-}
-
-void TApplication::SetExceptionDisplay(ExceptionDisplay display) { display_ = std::move(display); }
-
-void TApplication::HandleException(std::exception_ptr error) noexcept {
-  ShowError(instance_ != nullptr ? &instance_->display_ : nullptr, std::move(error));
 }
 
 }  // namespace components
