@@ -260,7 +260,7 @@ std::uint64_t TRichEdit::OffsetAtX(std::uint64_t line, int x) const {
   QTextLayout shown;
   LayOutLine(shown, text);
   const int index = shown.lineAt(0).xToCursor(x - Margin());
-  return Layout().LineStart(line) + CodePointIndex(text, index);
+  return model_.CharacterStart(Layout().LineStart(line) + CodePointIndex(text, index));
 }
 
 std::uint64_t TRichEdit::OffsetAt(QPoint point) const {
@@ -328,7 +328,7 @@ void TRichEdit::RestartBlink() {
 }
 
 std::uint64_t TRichEdit::LineEndForCaret(std::uint64_t line) const {
-  return text_model::LineEndForCaret(Layout(), line, CodePointCount(LineText(line)));
+  return text_model::LineEndForCaret(Layout(), model_, line, CodePointCount(LineText(line)));
 }
 
 void TRichEdit::MoveByLines(std::int64_t lines, bool extend) {
@@ -485,10 +485,10 @@ void TRichEdit::keyPressEvent(QKeyEvent* event) {
     switch (key) {
       case QKeySequence::MoveToNextChar:
       case QKeySequence::SelectNextChar:
-        return std::min(caret + 1, model_.Length());
+        return model_.NextCharacter(caret);
       case QKeySequence::MoveToPreviousChar:
       case QKeySequence::SelectPreviousChar:
-        return caret == 0 ? 0 : caret - 1;
+        return model_.PreviousCharacter(caret);
       case QKeySequence::MoveToNextWord:
       case QKeySequence::SelectNextWord:
         return model_.NextWordStart(caret);

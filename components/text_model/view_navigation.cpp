@@ -35,13 +35,13 @@ std::uint64_t MulDiv64(std::uint64_t a, std::uint64_t b, std::uint64_t c) noexce
   return quotient;
 }
 
-std::uint64_t LineEndForCaret(const LineLayout& layout, std::uint64_t line,
+std::uint64_t LineEndForCaret(const LineLayout& layout, const EditModel& model, std::uint64_t line,
                               std::uint64_t shownCharacters) {
   const std::uint64_t start = layout.LineStart(line);
   const std::uint64_t shown = start + shownCharacters;
   if (shown < layout.LineEnd(line) || line + 1 == layout.LineCount()) return shown;
   // A wrapped line: its end is the next line's start, shown there.
-  return shown > start ? shown - 1 : shown;
+  return shown > start ? std::max(start, model.PreviousCharacter(shown)) : shown;
 }
 
 std::uint64_t OffsetByLines(const LineLayout& layout, std::uint64_t length, std::uint64_t caret,

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "components/text_model/edit_model.h"
 #include "components/text_model/line_layout.h"
 #include "listing/errors.h"
 
@@ -51,10 +52,10 @@ inline std::uint64_t TopLineShowing(std::uint64_t top, std::uint64_t visibleLine
   return top;
 }
 
-// Where End puts the caret on line, given how many characters the view
-// shows of it: after the last one, or on a wrapped line before the break,
-// since the break's place is shown at the start of the next line.
-std::uint64_t LineEndForCaret(const LineLayout& layout, std::uint64_t line,
+// Where End puts the caret on line, given how many code points the view
+// shows of it: after the last one, or on a wrapped line before its last
+// character, since the break's place is shown at the start of the next line.
+std::uint64_t LineEndForCaret(const LineLayout& layout, const EditModel& model, std::uint64_t line,
                               std::uint64_t shownCharacters);
 
 // The view's hit test: the offset nearest to x on a line.

@@ -615,6 +615,8 @@ std::uint64_t OutputAreaWindow::OffsetAtX(std::uint64_t line, int x) const {
   int distance = into < 0 ? -into : into;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (IsHighSurrogate(text[i]) && i + 1 < text.size()) continue;
+    const std::uint64_t edge = Layout().LineStart(line) + CodePointIndex(text, i + 1);
+    if (model_.CharacterStart(edge) != edge) continue;  // only a whole character's edge
     const int d = extents[i] > into ? extents[i] - into : into - extents[i];
     if (d < distance) {
       distance = d;
@@ -688,7 +690,7 @@ void OutputAreaWindow::PlaceCaret() {
 
 std::uint64_t OutputAreaWindow::LineEndForCaret(std::uint64_t line) const {
   const std::wstring text = LineText(line);
-  return text_model::LineEndForCaret(Layout(), line, CodePointIndex(text, text.size()));
+  return text_model::LineEndForCaret(Layout(), model_, line, CodePointIndex(text, text.size()));
 }
 
 void OutputAreaWindow::MoveByLines(std::int64_t lines, bool extend) {
@@ -875,8 +877,7 @@ bool OutputAreaWindow::OnKeyDown(WPARAM key) {
         // Left and Right first close a selection at its own end.
         MoveCaret(right ? model_.SelectionEnd() : model_.SelectionStart(), false);
       } else {
-        MoveCaret(right ? std::min(caret + 1, model_.Length()) : (caret == 0 ? 0 : caret - 1),
-                  shift);
+        MoveCaret(right ? model_.NextCharacter(caret) : model_.PreviousCharacter(caret), shift);
       }
       return true;
     }

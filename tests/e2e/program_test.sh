@@ -137,6 +137,32 @@ file_size_is() { [[ -f "$1" && $(stat -c %s "$1") -eq $2 ]]; }
 check "the listing 1..10^7 saves as its 88,888,897 bytes" file_size_is "$work/wide.txt" 88888897
 check "and ends with the last number" test "$(tail -c 10 "$work/wide.txt")" == "10000000  "
 
+# --- Accents: the caret steps over a letter with its accents whole -------------
+# "e" with an acute and a circumflex, then "x", pasted; End, Left, Left and
+# "^" put the "^" before the accented letter, never inside it.
+bytes_are() {  # bytes_are FILE "HEX BYTES"
+  local seen
+  seen=$(od -An -tx1 "$1" 2>/dev/null | tr -s ' \n' ' ' | sed 's/^ //; s/ $//')
+  [[ "$seen" == "$2" ]] || { echo "$1 holds $seen"; return 1; }
+}
+paste_into_area() {
+  printf '%s' "$1" | xclip -selection clipboard
+  click 300 100
+  key ctrl+a Delete ctrl+v
+}
+paste_into_area $'e\xcc\x81\xcc\x82x'
+key End Left Left
+type_text '^'
+save_as accents
+check "End, Left, Left and ^ put the ^ before the accented e" \
+  bytes_are "$work/accents.txt" "5e 65 cc 81 cc 82 78"
+paste_into_area $'e\xcc\x81\xcc\x82x'
+key Home Right
+type_text '^'
+save_as accents-right
+check "Home, Right and ^ put it after the e with its accents" \
+  bytes_are "$work/accents-right.txt" "65 cc 81 cc 82 5e 78"
+
 
 # --- Alt+F4 ends it with exit code 0 -------------------------------------------
 xdotool windowactivate --sync "$WINDOW" 2>/dev/null || true
