@@ -23,6 +23,7 @@
 #include "components/edit.h"
 #include "components/form.h"
 #include "components/form_description/form_description.h"
+#include "components/form_description/resolution.h"
 #include "components/label.h"
 #include "components/rich_edit.h"
 #include "components/save_dialog.h"
@@ -100,10 +101,36 @@ QVariant ToVariant(const PropertyValue& value) {
       value);
 }
 
+// Lengths in pixels: the places and sizes of the controls and the window.
+bool IsWindowBound(const std::string& name) {
+  return name == "Left" || name == "Top" || name == "Width" || name == "Height";
+}
+
+// The value at the screen's resolution: every length in pixels scaled, for
+// a description made for 96 pixels per inch. Run after FitsInt.
+PropertyValue AtResolution(PropertyValue value, bool isWindowBound, int pixelsPerInch) {
+  const auto scale = [pixelsPerInch](std::int64_t& length) {
+    length = ScaleToResolution(Int(length), pixelsPerInch);
+  };
+  if (auto* rect = std::get_if<RectValue>(&value)) {
+    for (std::int64_t* length : {&rect->x, &rect->y, &rect->width, &rect->height}) scale(*length);
+  } else if (auto* size = std::get_if<SizeValue>(&value)) {
+    scale(size->width);
+    scale(size->height);
+  } else if (auto* number = std::get_if<std::int64_t>(&value); number != nullptr && isWindowBound) {
+    scale(*number);
+  }
+  return value;
+}
+
 class Builder {
  public:
+  // The form's font has as many points at any resolution, so its places
+  // and sizes follow the screen's (logical) pixels per inch: more than 96
+  // where Qt scales fonts but not the window (QT_FONT_DPI), 96 where Qt
+  // scales the whole window.
   Builder(TForm& form, FormDescription description)
-      : form_(form), description_(std::move(description)) {}
+      : form_(form), description_(std::move(description)), pixelsPerInch_(form.logicalDpiY()) {}
 
   void Build() {
     const Widget& top = description_.form;
@@ -150,7 +177,10 @@ class Builder {
     const auto* font = std::get_if<FontValue>(&property.value);
     if (font != nullptr && font->weight) Fail(property.at, "font field weight is not supported");
     if (!FitsInt(property.value) ||
-        !target.metaObject()->property(index).write(&target, ToVariant(property.value))) {
+        !target.metaObject()->property(index).write(
+            &target, ToVariant(AtResolution(property.value,
+                                            &target == &form_ && IsWindowBound(property.name),
+                                            pixelsPerInch_)))) {
       Fail(property.at, "invalid value for property " + owner + "." + property.name);
     }
   }
@@ -197,6 +227,7 @@ class Builder {
 
   TForm& form_;
   FormDescription description_;
+  int pixelsPerInch_;
   std::vector<QObject*> components_;
 };
 
