@@ -20,16 +20,16 @@ constexpr std::size_t kMaxSteps = 10000;
 constexpr std::uint64_t kNearScan = 32;
 
 // Whether each code point of bytes belongs to a word: the characters that
-// start with anything but a space, a tab or a line break. startsCluster:
-// bytes start at a character's start.
+// start with anything but a space, a tab or a character the layout ends a
+// line at. startsCluster: bytes start at a character's start.
 std::vector<bool> WordCharacters(std::string_view bytes, bool startsCluster) {
   const std::u32string text = text_model::DecodeUtf8(bytes);
   const std::vector<bool> starts = text_model::ClusterStarts(text, startsCluster);
   std::vector<bool> word(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char32_t c = text[i];
-    const bool breaks =
-        c == U' ' || c == U'\t' || c == U'\n' || c == U'\r' || c == U'\u2028' || c == U'\u2029';
+    const bool breaks = c == U' ' || c == U'\t' || c == U'\n' || c == U'\r' || c == U'\x85' ||
+                        c == U'\u2028' || c == U'\u2029';
     word[i] = (starts[i] || i == 0) ? !breaks : word[i - 1];
   }
   return word;

@@ -76,9 +76,9 @@ class EditModel {
   bool Redo();
 
   // Word boundaries, words being runs of characters other than spaces and
-  // line breaks, never parting a character's code points: the start of the word at or after
-  // offset's word, and of the word before it; the word that holds offset. Each looks at most
-  // kWordScan characters away.
+  // line breaks, never parting a character's code points: the start of the
+  // word at or after offset's word, and of the word before it; the word that
+  // holds offset. Each looks at most kWordScan characters away.
   std::uint64_t NextWordStart(std::uint64_t offset) const;
   std::uint64_t PreviousWordStart(std::uint64_t offset) const;
   void WordAround(std::uint64_t offset, std::uint64_t& start, std::uint64_t& end) const;
