@@ -12,9 +12,9 @@
 namespace components {
 
 TApplication::TApplication(const char* /*programName*/) {
-  // The window font and the controls follow the screen's resolution
-  // themselves, so the system must not stretch the window's picture.
-  SetProcessDPIAware();
+  // The program is DPI-aware by its manifest (app/resources/tarvelo.manifest),
+  // read before anything runs: the window, its font and its controls follow
+  // the screen's resolution themselves.
   INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX),
                                 ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
