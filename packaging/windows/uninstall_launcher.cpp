@@ -117,6 +117,9 @@ DWORD RunUninstaller(const std::wstring& arguments) {
             : uninstaller + L" is missing. Install Тарвело again, then uninstall it.");
   }
   const std::wstring temporary = MakeTemporaryFolder();
+  // Not in the folder to remove, which Windows keeps while it is a
+  // process's current folder (started from the Start menu, it is ours).
+  SetCurrentDirectoryW(temporary.c_str());
   const std::wstring copy = temporary + L"\\" + kCopy;
   if (!CopyFileW(uninstaller.c_str(), copy.c_str(), TRUE)) {
     RemoveDirectoryW(temporary.c_str());
@@ -148,6 +151,7 @@ DWORD RunUninstaller(const std::wstring& arguments) {
   DeleteFileW(copy.c_str());
   // Empty unless the uninstaller moved this program in; then it goes when
   // Windows starts again, as the uninstaller arranged.
+  SetCurrentDirectoryW(temporary.substr(0, temporary.find_last_of(L'\\')).c_str());
   RemoveDirectoryW(temporary.c_str());
   return code;
 }

@@ -30,7 +30,8 @@ locales="$(dirname "$prefix")/locales"
 for locale in mk_MK en_US de_DE; do
   [[ -d "$locales/$locale.UTF-8" ]] && continue
   mkdir -p "$locales"
-  localedef -i "$locale" -f UTF-8 "$work/$locale.UTF-8"
+  # Exit status 1: made, with warnings about the source.
+  localedef -c -i "$locale" -f UTF-8 "$work/$locale.UTF-8" || [[ $? -eq 1 ]]
   mv "$work/$locale.UTF-8" "$locales/"
 done
 in_language() { LOCPATH="$locales" LC_ALL="$1.UTF-8" "${@:2}"; }
@@ -140,18 +141,23 @@ close_program() {
 }
 
 # The pages of a wizard, walked through to its end or to a message box:
-# walk LANGUAGE TRANSCRIPT PROGRAM.exe [ARG...] starts PROGRAM with ARGs
-# in LANGUAGE, in the background (its pid in $wizard), and writes what each
-# page shows into TRANSCRIPT; returns the probe's exit code (4: a box).
+# walk LANGUAGE TRANSCRIPT WIZARD.exe COMMAND... runs COMMAND in LANGUAGE,
+# in the background (its pid in $wizard), and writes what each page of the
+# program WIZARD.exe shows into TRANSCRIPT; returns the probe's exit code
+# (4: a box).
 walk() {
-  in_language "$1" on_wine "${@:3}" >/dev/null 2>&1 &
+  in_language "$1" on_wine "${@:4}" >/dev/null 2>&1 &
   wizard=$!
-  go_on "$2" "$(basename "$3")"
+  go_on "$2" "$3"
 }
 go_on() { package_probe "$2" walk 30000 >>"$1"; }
 finished() {  # finished PID: the program ends with exit code 0
   wait_for_exit "$1" 60 || return 1
   [[ $EXIT_CODE -eq 0 ]] || { echo "exit code $EXIT_CODE"; return 1; }
+}
+failed() {  # failed PID: the program ends with another exit code
+  wait_for_exit "$1" 60 || return 1
+  [[ $EXIT_CODE -ne 0 ]] || { echo "exit code 0"; return 1; }
 }
 
 # What a user reads on the pages: the captions, the labels and buttons,
@@ -223,7 +229,7 @@ check "which leaves everything installed" installed
 # Page by page, in Macedonian: it asks to close the program, and goes on
 # once it is closed.
 code=0
-walk mk_MK "$work/mk-uninstall.txt" "$folder/Uninstall.exe" || code=$?
+walk mk_MK "$work/mk-uninstall.txt" uninstall.exe "$folder/Uninstall.exe" || code=$?
 check "the uninstaller, with the program open, asks to close it" test "$code" -eq 4
 check "having removed nothing yet" installed
 check "and the program closes" close_program
@@ -237,7 +243,7 @@ check "and names the program at the foot of its pages" branded "$work/mk-uninsta
 
 # --- Installed page by page ----------------------------------------------------------
 check "The installer goes through its pages in Macedonian" \
-  walk mk_MK "$work/mk-install.txt" "$installer"
+  walk mk_MK "$work/mk-install.txt" "$name.exe" "$installer"
 check "and returns 0" finished "$wizard"
 check "every page in Macedonian" in_macedonian "$work/mk-install.txt"
 check "naming the program, not NSIS, at the foot of the pages" branded "$work/mk-install.txt"
@@ -247,14 +253,15 @@ check "which closes" close_program
 check "The installation is complete" installed
 check "and the uninstaller's Start menu entry is in Macedonian" entry_in_macedonian
 
-check "The uninstaller goes through its pages in English" \
-  walk en_US "$work/en-uninstall.txt" "$folder/Uninstall.exe"
+# start /wait returns the exit code of what it started.
+check "The uninstaller's Start menu entry starts it, in English" \
+  walk en_US "$work/en-uninstall.txt" uninstall.exe start /wait /unix "$menu/$(uninstall_entry)"
 check "and returns 0" finished "$wizard"
 check "when everything is gone, the Macedonian entry too" uninstalled
 check "every page in English" in_english "$work/en-uninstall.txt"
 
 check "The installer goes through its pages in English" \
-  walk en_US "$work/en-install.txt" "$installer"
+  walk en_US "$work/en-install.txt" "$name.exe" "$installer"
 check "and returns 0" finished "$wizard"
 check "every page in English" in_english "$work/en-install.txt"
 check "naming the program at the foot of the pages" branded "$work/en-install.txt"
@@ -271,12 +278,22 @@ check "once everything is gone" uninstalled
 # A language it does not speak: English. (Installed afresh, as in English;
 # free space may change meanwhile.)
 check "The installer, in German, goes through its pages" \
-  walk de_DE "$work/de-install.txt" "$installer"
+  walk de_DE "$work/de-install.txt" "$name.exe" "$installer"
 check "and returns 0" finished "$wizard"
 check "in English, as they are in English" \
-  cmp <(sed 's/[0-9]/#/g' "$work/de-install.txt") <(sed 's/[0-9]/#/g' "$work/en-install.txt")
+  diff <(sed 's/[0-9]/#/g' "$work/de-install.txt") <(sed 's/[0-9]/#/g' "$work/en-install.txt")
+
+# Page by page over the program, which the finish page started.
+code=0
+walk en_US "$work/en-install-open.txt" "$name.exe" "$installer" || code=$?
+check "The installer, with the program open, asks to close it" test "$code" -eq 4
+check "in English" in_english "$work/en-install-open.txt"
+check "and, told to cancel, stops" package_probe "$name.exe" answer 2 30000
+check "and closes" package_probe "$name.exe" close 30000
+check "with an exit code that says so" failed "$wizard"
+check "leaving the installation as it was" installed
+check "and the program open" probe wait-window 30000
 check "which closes" close_program
 
-[[ -n "${TARVELO_KEEP_TRANSCRIPTS:-}" ]] && cp "$work"/*.txt "$TARVELO_KEEP_TRANSCRIPTS"/
 echo "$passes passed, $failures failed"
 [[ $failures -eq 0 ]]

@@ -21,6 +21,10 @@
 //                   and a message box as "box", its caption and controls.
 //   answer ID MS    presses button ID (4 Retry, 2 Cancel) of the program's
 //                   message box and waits until the box has gone
+//   close MS        waits until the wizard's Cancel (or Close) button can be
+//                   pressed, presses it and waits until the program has
+//                   ended (exit 0) or a message box has come up (exit 4,
+//                   printed)
 //   shown NAME MS   waits for a window titled NAME... (an editor with the
 //                   file NAME open) and prints the text of its Edit control
 //   wait-exit MS    waits until no process runs PROGRAM.exe
@@ -48,6 +52,7 @@ namespace {
 constexpr wchar_t kDialogClass[] = L"#32770";
 // The wizard's default button: Next, Install, Finish or Close.
 constexpr int kNextButton = 1;
+constexpr int kCancelButton = 2;
 // A window that does not answer within this time counts as not answering.
 constexpr UINT kAnswerMs = 5000;
 
@@ -271,6 +276,23 @@ int Walk(UINT ms) {
   }
 }
 
+int Close(UINT ms) {
+  Screen screen;
+  const auto can_close = [](const Screen& s) {
+    HWND cancel = s.wizard != nullptr ? GetDlgItem(s.wizard, kCancelButton) : nullptr;
+    return cancel != nullptr && IsWindowVisible(cancel) && IsWindowEnabled(cancel) &&
+           IsWindowEnabled(s.wizard);
+  };
+  if (!WaitFor(ms, screen, can_close)) return kNoWindow;
+  PostMessageW(screen.wizard, WM_COMMAND, MAKEWPARAM(kCancelButton, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(screen.wizard, kCancelButton)));
+  if (!WaitFor(ms, screen, [](const Screen& s) { return s.box != nullptr || s.ended; }))
+    return kNoWindow;
+  if (screen.box == nullptr) return kDone;
+  PrintWindow(L"box", screen.box);
+  return kMessageBox;
+}
+
 int Answer(int button, UINT ms) {
   Screen screen;
   if (!WaitFor(ms, screen, [](const Screen& s) { return s.box != nullptr; })) return kNoWindow;
@@ -331,7 +353,8 @@ int WaitForExit(UINT ms) {
 
 int Usage() {
   std::fputs(
-      "usage: package_probe PROGRAM.exe walk MS | answer ID MS | shown NAME MS | wait-exit MS\n",
+      "usage: package_probe PROGRAM.exe walk MS | close MS | answer ID MS | shown NAME MS |\n"
+      "       wait-exit MS\n",
       stderr);
   return kUsage;
 }
@@ -342,6 +365,7 @@ int Run(const std::vector<std::wstring>& args) {
   const std::wstring& command = args[1];
   const UINT ms = std::wcstoul(args.back().c_str(), nullptr, 10);
   if (command == L"walk" && args.size() == 3) return Walk(ms);
+  if (command == L"close" && args.size() == 3) return Close(ms);
   if (command == L"answer" && args.size() == 4)
     return Answer(static_cast<int>(std::wcstol(args[2].c_str(), nullptr, 10)), ms);
   if (command == L"shown" && args.size() == 4) return Shown(args[2], ms);
