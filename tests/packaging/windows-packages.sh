@@ -90,7 +90,10 @@ as_shown() { sed 's/\\/\\\\/g; s/\t/\\t/g' "$1" | awk '{ printf "%s\\r\\n", $0 }
 shown_by_notepad() {  # shown_by_notepad PACKAGED SOURCE
   local shown=0
   on_wine notepad "$(windows_path "$1")" >/dev/null 2>&1 &
-  package_probe notepad.exe shown "$(basename "$1")" 30000 >"$work/shown.txt" || shown=$?
+  local file
+  file=$(basename "$1")
+  # Notepad names the file in its title, with or without the extension.
+  package_probe notepad.exe shown "${file%.txt}" 30000 >"$work/shown.txt" || shown=$?
   on_wine taskkill /im notepad.exe >/dev/null 2>&1 || true
   package_probe notepad.exe wait-exit 30000 || true
   [[ $shown -eq 0 ]] && cmp -s "$work/shown.txt" <(as_shown "$2") ||
