@@ -256,10 +256,11 @@ check "which closes" close_program
 check "The installation is complete" installed
 check "and the uninstaller's Start menu entry is in Macedonian" entry_in_macedonian
 
-# start /wait returns the exit code of what it started.
+# The walk ends once Uninstall.exe has; start /wait's own exit code differs
+# between Wine's releases.
 check "The uninstaller's Start menu entry starts it, in English" \
   walk en_US "$work/en-uninstall.txt" uninstall.exe start /wait /unix "$menu/$(uninstall_entry)"
-check "and returns 0" finished "$wizard"
+check "and it ends" wait_for_exit "$wizard" 60
 check "when everything is gone, the Macedonian entry too" uninstalled
 check "every page in English" in_english "$work/en-uninstall.txt"
 
