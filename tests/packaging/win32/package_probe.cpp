@@ -239,10 +239,12 @@ void PrintWindow(std::wstring_view heading, HWND top) {
   }
 }
 
-// The page as it stays: drawn, its default button enabled (the progress
-// page enables it once done).
+// The page as it stays: shown, which the wizard does once the page is
+// built, and its default button enabled (the progress page enables it once
+// done; the button may be enabled before the page is there).
 bool CanGoOn(const Screen& screen) {
-  if (screen.wizard == nullptr || screen.page == nullptr) return false;
+  if (screen.wizard == nullptr || screen.page == nullptr || !IsWindowVisible(screen.page))
+    return false;
   HWND next = GetDlgItem(screen.wizard, kNextButton);
   return next != nullptr && IsWindowVisible(next) && IsWindowEnabled(next) &&
          IsWindowEnabled(screen.wizard);
