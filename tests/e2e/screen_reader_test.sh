@@ -35,7 +35,6 @@ cleanup() {
   if [[ "${failures:-1}" -ne 0 && -f "$work/orca.log" ]]; then
     echo "what Orca said:"; spoken | sed 's/^/  /'
   fi
-  cp "$work/orca.log" /tmp/last-orca.log 2>/dev/null || true
   rm -rf "$work" "$XDG_RUNTIME_DIR"
 }
 trap cleanup EXIT
