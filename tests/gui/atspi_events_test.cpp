@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QTest>
 #include <functional>
+#include <tuple>
 #include <memory>
 #include <vector>
 
@@ -62,10 +63,12 @@ class Listener : public QObject {
  public:
   std::vector<Heard> heard;
   QString sender;  // the program's name on the bus
+  QString path;    // the output area's object there
 
  public Q_SLOTS:
   void Received(const QDBusMessage& message) {
     sender = message.service();
+    path = message.path();
     const QList<QVariant> arguments = message.arguments();
     Heard h{message.member(), arguments.value(0).toString(), arguments.value(1).toInt(),
             arguments.value(2).toInt(), QString()};
@@ -120,6 +123,18 @@ class AtspiEventsTest : public QObject {
     QApplication::processEvents();
     Sync();
     return listener.heard;
+  }
+  // The text unit at offset as a client reads it through the bridge:
+  // GetTextAtOffset with an AT-SPI boundary.
+  std::tuple<QString, int, int> TextAt(int offset, unsigned boundary) {
+    QDBusMessage call = QDBusMessage::createMethodCall(listener.sender, listener.path,
+                                                       QStringLiteral("org.a11y.atspi.Text"),
+                                                       QStringLiteral("GetTextAtOffset"));
+    call << offset << boundary;
+    const QDBusMessage reply = bus->call(call, QDBus::BlockWithGui);
+    const QList<QVariant> values = reply.arguments();
+    if (values.size() != 3) return {reply.errorMessage(), -1, -1};
+    return {values[0].toString(), values[1].toInt(), values[2].toInt()};
   }
   std::vector<Heard> TextChanges(const std::vector<Heard>& heard) {
     std::vector<Heard> changes;
@@ -230,6 +245,44 @@ class AtspiEventsTest : public QObject {
                            [](const Heard& h) { return h.member == u"TextSelectionChanged"; }) == 2,
              Describe(heard));
     QCOMPARE(Caret(), 0);
+  }
+
+  // What a screen reader asks when the caret moves: the line, word and
+  // character there, the view's own.
+  void unitsAreTheViews() {
+    area->SetText(Listing(1, 100));
+    QApplication::processEvents();
+    constexpr unsigned kCharacter = 0;
+    constexpr unsigned kWordStart = 1;
+    constexpr unsigned kLineStart = 5;
+    const text_model::LineLayout& layout = area->Layout();
+    QVERIFY(layout.LineCount() > 1);
+    const std::uint64_t second = layout.LineStart(1);
+    const int end = int(layout.LineEnd(1));
+    QCOMPARE(TextAt(int(second) + 1, kLineStart),
+             std::make_tuple(QString::fromStdString(area->Text().Read(second, end - second)),
+                             int(second), end));
+    QCOMPARE(TextAt(3, kWordStart), std::make_tuple(QStringLiteral("2"), 3, 4));
+    QCOMPARE(TextAt(1, kWordStart), std::make_tuple(QStringLiteral("  "), 1, 3));
+    QCOMPARE(TextAt(1, kCharacter), std::make_tuple(QStringLiteral(" "), 1, 2));
+  }
+
+  // To a reader the area is one object: only it says it has the focus, and
+  // the window is a window.
+  void onlyTheFocusedObjectSaysItIsFocused() {
+    area->setFocus();
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(form.get());
+    QCOMPARE(window->role(), QAccessible::Window);
+    QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Тарвело"));
+    QStringList focused;
+    const std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* object) {
+      if (object->state().focused) {
+        focused << object->text(QAccessible::Name) + u'/' + QString::number(object->role());
+      }
+      for (int i = 0; i < object->childCount(); ++i) walk(object->child(i));
+    };
+    walk(window);
+    QCOMPARE(focused, QStringList(QStringLiteral("Резултат/%1").arg(QAccessible::EditableText)));
   }
 
   // On the full range: one change for the listing, bounded by the window,
