@@ -12,8 +12,8 @@
 #include <QKeyEvent>
 #include <QTest>
 #include <functional>
-#include <tuple>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "app/Unit1.h"
@@ -34,7 +34,7 @@ struct Heard {
   bool operator==(const Heard&) const = default;
 };
 
-char* Describe(const std::vector<Heard>& heard) {
+QByteArray Describe(const std::vector<Heard>& heard) {
   QStringList lines;
   for (const Heard& h : heard) {
     lines << QStringLiteral("%1 %2 %3 %4 '%5'")
@@ -43,7 +43,7 @@ char* Describe(const std::vector<Heard>& heard) {
                  .arg(h.detail2)
                  .arg(h.text.left(40));
   }
-  return qstrdup(qPrintable(lines.join(u"; ")));
+  return lines.join(u"; ").toUtf8();
 }
 
 listing::AreaText Listing(std::int64_t lower, std::int64_t upper) {
@@ -196,26 +196,26 @@ class AtspiEventsTest : public QObject {
   void textChangesAreTold() {
     std::vector<Heard> heard = HeardFrom([&] { area->SetText(Listing(1, 3)); });
     QVERIFY2((TextChanges(heard) == std::vector<Heard>{{"TextChanged", "insert", 6, 3, "3  "}}),
-             Describe(heard));
+             Describe(heard).constData());
     QVERIFY2(
         !heard.empty() && heard.back().member == u"TextCaretMoved" && heard.back().detail1 == 0,
-        Describe(heard));
+        Describe(heard).constData());
 
     heard = HeardFrom([&] {
       area->Select(3, 3);
       Type(QStringLiteral("7"));
     });
     QVERIFY2((TextChanges(heard) == std::vector<Heard>{{"TextChanged", "insert", 3, 1, "7"}}),
-             Describe(heard));
+             Describe(heard).constData());
     QVERIFY2(heard.back().member == u"TextCaretMoved" && heard.back().detail1 == 4,
-             Describe(heard));
+             Describe(heard).constData());
 
     heard = HeardFrom([&] {
       area->Select(4, 4);
       Keys("Backspace");
     });
     QVERIFY2((TextChanges(heard) == std::vector<Heard>{{"TextChanged", "delete", 3, 1, "7"}}),
-             Describe(heard));
+             Describe(heard).constData());
 
     // A replacement: Qt's bridge tells it as the text removed, then the text
     // put in its place.
@@ -225,7 +225,7 @@ class AtspiEventsTest : public QObject {
     });
     QVERIFY2((TextChanges(heard) == std::vector<Heard>{{"TextChanged", "delete", 3, 1, "2"},
                                                        {"TextChanged", "insert", 3, 1, "x"}}),
-             Describe(heard));
+             Describe(heard).constData());
   }
 
   void selectionsAreTold() {
@@ -234,8 +234,8 @@ class AtspiEventsTest : public QObject {
     std::vector<Heard> heard = HeardFrom([&] { Keys("Home Shift+End"); });
     QVERIFY2(std::count_if(heard.begin(), heard.end(),
                            [](const Heard& h) { return h.member == u"TextSelectionChanged"; }) == 1,
-             Describe(heard));
-    QVERIFY2(TextChanges(heard).empty(), Describe(heard));
+             Describe(heard).constData());
+    QVERIFY2(TextChanges(heard).empty(), Describe(heard).constData());
     // And the end of one.
     heard = HeardFrom([&] {
       area->Select(0, 9);
@@ -243,7 +243,7 @@ class AtspiEventsTest : public QObject {
     });
     QVERIFY2(std::count_if(heard.begin(), heard.end(),
                            [](const Heard& h) { return h.member == u"TextSelectionChanged"; }) == 2,
-             Describe(heard));
+             Describe(heard).constData());
     QCOMPARE(Caret(), 0);
   }
 
@@ -297,7 +297,7 @@ class AtspiEventsTest : public QObject {
     QVERIFY2(count > 0 && count < 100000, qPrintable(QString::number(count)));
     const std::vector<Heard> changes = TextChanges(heard);
     QVERIFY2(changes.size() == 2 && changes[0].kind == u"delete" && changes[1].kind == u"insert",
-             Describe(heard));
+             Describe(heard).constData());
     // The old text with the change is the window now.
     const QString before = QStringLiteral("1  2  3  ");
     QCOMPARE(changes[0].detail1, changes[1].detail1);
@@ -308,10 +308,10 @@ class AtspiEventsTest : public QObject {
              QAccessible::queryAccessibleInterface(area)->textInterface()->text(0, count));
 
     heard = HeardFrom([&] { Keys("Ctrl+Home Ctrl+End"); });
-    QVERIFY2(TextChanges(heard).empty(), Describe(heard));
+    QVERIFY2(TextChanges(heard).empty(), Describe(heard).constData());
     QVERIFY2(!heard.empty() && heard.back().member == u"TextCaretMoved" &&
                  heard.back().detail1 == Caret(),
-             Describe(heard));
+             Describe(heard).constData());
     QCOMPARE(Caret(),
              QAccessible::queryAccessibleInterface(area)->textInterface()->characterCount());
   }
