@@ -1,6 +1,13 @@
 #include "components/edit.h"
 
+#include <QAction>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
+#include <QMenu>
+#include <string>
+#include <vector>
+
+#include "components/text_model/access_keys.h"
 
 namespace components {
 
@@ -24,6 +31,20 @@ void TEdit::focusInEvent(QFocusEvent* event) {
   } else {
     deselect();
   }
+}
+
+void TEdit::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu* menu = createStandardContextMenu();
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  const QList<QAction*> actions = menu->actions();
+  std::vector<std::string> texts;
+  for (const QAction* action : actions) texts.push_back(action->text().toStdString());
+  texts = text_model::WithAccessKeys(std::move(texts));
+  for (qsizetype i = 0; i < actions.size(); ++i) {
+    if (!actions[i]->isSeparator()) actions[i]->setText(QString::fromStdString(texts[i]));
+  }
+  menu->popup(event->globalPos());
+  event->accept();
 }
 
 }  // namespace components

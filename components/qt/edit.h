@@ -24,6 +24,8 @@ class TEdit : public QLineEdit, public TComponent {
 
  protected:
   void focusInEvent(QFocusEvent* event) override;
+  // Qt's own menu, each entry with an access key.
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   bool autoSelect_ = true;

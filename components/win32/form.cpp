@@ -9,6 +9,7 @@
 #include "components/win32/form_reader.h"
 #include "components/win32/keyboard_navigation.h"
 #include "components/win32/wide_text.h"
+#include "components/win32/window_object.h"
 
 namespace components {
 namespace {
@@ -49,7 +50,7 @@ TForm::~TForm() {
   components_.clear();
   if (handle_ != nullptr) {
     DisableDialogKeys(handle_);
-    SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);
+    TieWindow(handle_, nullptr);
     DestroyWindow(handle_);
   }
   if (font_ != nullptr) DeleteObject(font_);
@@ -64,7 +65,7 @@ void TForm::RegisterWindowClass() const {
   const TApplication* application = TApplication::Instance();
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof(windowClass);
-  windowClass.lpfnWndProc = &WindowProc;
+  windowClass.lpfnWndProc = &WindowProcedure<TForm>;
   windowClass.hInstance = module;
   // No icon of its own: the application's.
   windowClass.hIcon = application != nullptr ? application->Icon() : nullptr;
@@ -315,25 +316,6 @@ LRESULT TForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     default:
       return DefWindowProcW(handle_, message, wParam, lParam);
-  }
-}
-
-LRESULT CALLBACK TForm::WindowProc(HWND window, UINT message, WPARAM wParam,
-                                   LPARAM lParam) noexcept {
-  if (message == WM_NCCREATE) {
-    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-    auto* form = static_cast<TForm*>(create->lpCreateParams);
-    form->handle_ = window;
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
-  }
-  auto* form = reinterpret_cast<TForm*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  // An exception must never unwind through the system's frames.
-  try {
-    if (form == nullptr) return DefWindowProcW(window, message, wParam, lParam);
-    return form->HandleMessage(message, wParam, lParam);
-  } catch (...) {
-    HandleEscapedError();
-    return 0;
   }
 }
 

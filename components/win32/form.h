@@ -89,8 +89,9 @@ class TForm : public TObject, public TComponent {
   void ExtentChanged();
 
  private:
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam,
-                                     LPARAM lParam) noexcept;
+  template <typename Object>
+  friend LRESULT CALLBACK WindowProcedure(HWND, UINT, WPARAM, LPARAM) noexcept;
+  void Attach(HWND window) noexcept { handle_ = window; }
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
   [[noreturn]] void MissingComponent(const char* name) const;
   void RegisterWindowClass() const;
