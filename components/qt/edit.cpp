@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QEvent>
 #include <QFocusEvent>
 #include <QMenu>
 #include <string>
@@ -11,13 +12,27 @@
 
 namespace components {
 
-TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
+TEdit::TEdit(QWidget* parent) : TControlOf<QLineEdit>(parent) {
   // The caret's first place is made known now: Qt tells assistive
   // technology of it when it is first set, which would otherwise be when the
   // field first gets the focus, just before the focus is told, and a screen
   // reader would take it for a silent move of the focus and not say the
   // field's name.
   setCursorPosition(0);
+}
+
+void TEdit::SetAutoSize(bool autoSize) {
+  autoSize_ = autoSize;
+  FitToFont();
+}
+
+void TEdit::changeEvent(QEvent* event) {
+  QLineEdit::changeEvent(event);
+  if (event->type() == QEvent::FontChange) FitToFont();
+}
+
+void TEdit::FitToFont() {
+  if (autoSize_) resize(width(), fontMetrics().height() + 8);
 }
 
 void TEdit::focusInEvent(QFocusEvent* event) {

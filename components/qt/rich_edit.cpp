@@ -156,7 +156,7 @@ QString MenuText(Command command) {
 }  // namespace
 
 TRichEdit::TRichEdit(QWidget* parent)
-    : QAbstractScrollArea(parent), measurer_(font()), area_(*this) {
+    : TControlOf<QAbstractScrollArea>(parent), measurer_(font()), area_(*this) {
   TRichEditAccessible::Install();
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_InputMethodEnabled);

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "components/component.h"
+#include "components/qt/control.h"
 #include "components/qt/qt_text_measurer.h"
 #include "components/text_model/output_area_controller.h"
 #include "listing/output_area.h"
@@ -22,24 +22,12 @@ namespace components {
 // this widget hands it Qt's events, paints the lines it names, blinks the
 // caret, and speaks Qt's clipboard, drag and drop, input method and
 // accessibility.
-class TRichEdit : public QAbstractScrollArea,
-                  public TComponent,
+class TRichEdit : public TControlOf<QAbstractScrollArea>,
                   public listing::OutputArea,
                   private text_model::OutputAreaHost {
   Q_OBJECT
-  Q_PROPERTY(int MaxLength READ MaxLength WRITE SetMaxLength)
-  Q_PROPERTY(bool PlainText READ PlainText WRITE SetPlainText)
-  Q_PROPERTY(TScrollStyle ScrollBars READ ScrollBars WRITE SetScrollBars)
-  Q_PROPERTY(bool WantReturns READ WantReturns WRITE SetWantReturns)
-  Q_PROPERTY(bool WantTabs READ WantTabs WRITE SetWantTabs)
-  // Lines always wrap at the area's width: a listing has no line breaks of
-  // its own.
-  Q_PROPERTY(bool WordWrap READ WordWrap)
-  Q_PROPERTY(bool HideSelection READ HideSelection WRITE SetHideSelection)
-
  public:
   enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
-  Q_ENUM(TScrollStyle)
 
   explicit TRichEdit(QWidget* parent = nullptr);
   ~TRichEdit() override;
@@ -54,6 +42,8 @@ class TRichEdit : public QAbstractScrollArea,
   void SetWantReturns(bool wantReturns) noexcept { area_.SetWantReturns(wantReturns); }
   bool WantTabs() const noexcept { return area_.WantTabs(); }
   void SetWantTabs(bool wantTabs) noexcept { area_.SetWantTabs(wantTabs); }
+  // Lines always wrap at the area's width: a listing has no line breaks of
+  // its own.
   bool WordWrap() const noexcept { return true; }
   bool HideSelection() const noexcept { return area_.HideSelection(); }
   void SetHideSelection(bool hideSelection) { area_.SetHideSelection(hideSelection); }

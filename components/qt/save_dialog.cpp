@@ -140,7 +140,7 @@ TSaveDialog::TSaveDialog(QObject* parent) : QObject(parent) {}
 
 QStringList TSaveDialog::NameFilters() const {
   QStringList filters;
-  for (const FileType& type : FileTypes(filter_.toStdString())) {
+  for (const FileType& type : FileTypes(filter_)) {
     filters.append(QString::fromStdString(type.name));
   }
   return filters;

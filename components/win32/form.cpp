@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <utility>
 
+#include "components/form_reader.h"
 #include "components/handler_dispatch.h"
 #include "components/win32/application.h"
 #include "components/win32/control.h"
-#include "components/win32/form_reader.h"
 #include "components/win32/keyboard_navigation.h"
 #include "components/win32/wide_text.h"
 #include "components/win32/window_object.h"
@@ -30,7 +30,7 @@ TForm::TForm(std::string className)
     : className_(std::move(className)), dpi_(ScreenPixelsPerInch()) {
   RegisterWindowClass();
   // The font the description gives, until it gives one.
-  SetFont(L"MS Sans Serif", 8, false, false);
+  SetFont(TFontSpec{});
   const std::wstring windowClass = Utf8ToWide(className_);
   handle_ = CreateWindowExW(kExtendedStyle, windowClass.c_str(), L"", kStyle, CW_USEDEFAULT,
                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
@@ -87,11 +87,13 @@ void TForm::SetCaption(const std::string& caption) {
 
 std::string TForm::Caption() const { return WindowTextUtf8(handle_); }
 
-void TForm::SetFont(const std::wstring& family, int pointSize, bool bold, bool italic) {
+void TForm::SetFont(const TFontSpec& spec) {
   // Points at the screen's resolution: -11 pixels for 8 points at 96 dpi.
+  const std::wstring family = Utf8ToWide(spec.family.value_or("MS Sans Serif"));
   const HFONT font =
-      CreateFontW(-MulDiv(pointSize, dpi_, 72), 0, 0, 0, bold ? FW_BOLD : FW_NORMAL,
-                  italic ? TRUE : FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+      CreateFontW(-MulDiv(spec.pointSize, dpi_, 72), 0, 0, 0, spec.bold ? FW_BOLD : FW_NORMAL,
+                  spec.italic ? TRUE : FALSE, spec.underline ? TRUE : FALSE,
+                  spec.strikeOut ? TRUE : FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                   CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, family.c_str());
   if (font == nullptr) throw EPlatformError("Error creating font");
   const HFONT previous = std::exchange(font_, font);

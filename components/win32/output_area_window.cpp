@@ -34,44 +34,29 @@ bool KeyDown(int key) { return GetKeyState(key) < 0; }
 
 // A virtual key as the controller's table knows it.
 std::optional<KeyCode> TableKey(WPARAM key) {
-  switch (key) {
-    case VK_LEFT:
-      return KeyCode::kLeft;
-    case VK_RIGHT:
-      return KeyCode::kRight;
-    case VK_UP:
-      return KeyCode::kUp;
-    case VK_DOWN:
-      return KeyCode::kDown;
-    case VK_HOME:
-      return KeyCode::kHome;
-    case VK_END:
-      return KeyCode::kEnd;
-    case VK_PRIOR:
-      return KeyCode::kPageUp;
-    case VK_NEXT:
-      return KeyCode::kPageDown;
-    case VK_BACK:
-      return KeyCode::kBackspace;
-    case VK_DELETE:
-      return KeyCode::kDelete;
-    case VK_INSERT:
-      return KeyCode::kInsert;
-    case 'A':
-      return KeyCode::kA;
-    case 'C':
-      return KeyCode::kC;
-    case 'V':
-      return KeyCode::kV;
-    case 'X':
-      return KeyCode::kX;
-    case 'Y':
-      return KeyCode::kY;
-    case 'Z':
-      return KeyCode::kZ;
-    default:
-      return std::nullopt;
+  static constexpr std::pair<WPARAM, KeyCode> kKeys[] = {
+      {VK_LEFT, KeyCode::kLeft},
+      {VK_RIGHT, KeyCode::kRight},
+      {VK_UP, KeyCode::kUp},
+      {VK_DOWN, KeyCode::kDown},
+      {VK_HOME, KeyCode::kHome},
+      {VK_END, KeyCode::kEnd},
+      {VK_PRIOR, KeyCode::kPageUp},
+      {VK_NEXT, KeyCode::kPageDown},
+      {VK_BACK, KeyCode::kBackspace},
+      {VK_DELETE, KeyCode::kDelete},
+      {VK_INSERT, KeyCode::kInsert},
+      {'A', KeyCode::kA},
+      {'C', KeyCode::kC},
+      {'V', KeyCode::kV},
+      {'X', KeyCode::kX},
+      {'Y', KeyCode::kY},
+      {'Z', KeyCode::kZ},
+  };
+  for (const auto& [virtualKey, code] : kKeys) {
+    if (virtualKey == key) return code;
   }
+  return std::nullopt;
 }
 
 // The context menu's entries, in the user's language where we have it, as
