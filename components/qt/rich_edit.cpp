@@ -266,23 +266,8 @@ void TRichEdit::AccessibilityChanged(unsigned changes) {
   NotifyAccessibility((changes & kTextChanged) != 0);
 }
 
-void TRichEdit::NotifyAccessibility(bool textChanged) {
-  if (!QAccessible::isActive()) return;
-  if (textChanged) {
-    QAccessibleEvent changed(this, QAccessible::TextUpdated);
-    QAccessible::updateAccessibility(&changed);
-  }
-  QAccessibleInterface* self = QAccessible::queryAccessibleInterface(this);
-  if (self == nullptr || self->textInterface() == nullptr) return;
-  QAccessibleTextCursorEvent moved(this, self->textInterface()->cursorPosition());
-  QAccessible::updateAccessibility(&moved);
-  if (Model().HasSelection()) {
-    int start = 0;
-    int end = 0;
-    self->textInterface()->selection(0, &start, &end);
-    QAccessibleTextSelectionEvent selected(this, start, end);
-    QAccessible::updateAccessibility(&selected);
-  }
+void TRichEdit::NotifyAccessibility(bool /*textChanged*/) {
+  TRichEditAccessible::Notify(this);  // accessibility: components/qt/rich_edit_accessible.cpp
 }
 
 void TRichEdit::RestartBlink() {
@@ -454,6 +439,7 @@ QMenu* TRichEdit::MakeContextMenu() {
   menu->setAttribute(Qt::WA_DeleteOnClose);
   const std::vector<text_model::MenuEntry> entries = area_.ContextMenu();
   std::vector<std::string> texts;
+  texts.reserve(entries.size());
   for (const text_model::MenuEntry& entry : entries) {
     texts.push_back(entry.command ? ToUtf8(MenuText(*entry.command)) : std::string());
   }

@@ -111,7 +111,7 @@ Qt::KeyboardModifiers QtModifiers(unsigned modifiers) {
   return held;
 }
 
-std::uint64_t TRichEditAccessibleLines() { return components::TRichEditAccessible::kWindowLines; }
+std::uint64_t TRichEditAccessibleLines() { return text_model::AccessibleText::kWindowLines; }
 
 }  // namespace
 
