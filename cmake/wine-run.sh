@@ -32,6 +32,8 @@ export WINEDEBUG=-all
 # made on this desktop.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 
+fonts=$(realpath -- "$(dirname -- "$0")/wine-fonts.reg")
+
 # Seconds a server started for one program waits for the next one.
 linger=10
 
@@ -53,6 +55,12 @@ prepare() {
   elif [[ $started -eq 0 ]]; then
     # A new server: the helper processes start now, not with the program.
     wine_service wineboot
+  fi
+  # The faces the programs ask for, given by font files the build installs,
+  # whatever other fonts the machine has; again whenever they change.
+  if [[ ! "$prefix/.fonts" -nt "$fonts" ]]; then
+    wine_service wine regedit /S "Z:${fonts//\//\\}"
+    touch "$prefix/.fonts"
   fi
   exec {lock}>&-
 }

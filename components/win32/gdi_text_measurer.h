@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "components/text_model/line_layout.h"
+#include "components/text_model/text_measurer.h"
 
 namespace components {
 
@@ -24,10 +24,12 @@ class GdiTextMeasurer : public text_model::TextMeasurer {
   text_model::Fixed SpaceWidth() const override { return space_; }
   text_model::Fixed DigitWidth() const override { return digit_; }
   text_model::Fixed MinusWidth() const override { return minus_; }
+  text_model::Fixed DigitOverhang() const override { return overhang_; }
 
-  // Every digit has the same advance and reaches no further: the lines of
-  // a listing are then exactly as wide as drawn. Otherwise the widest digit
-  // stands for all, and lines break a little early but never overflow.
+  // Every digit has the same advance and overhang: the lines of a listing
+  // are then exactly as wide as drawn. Otherwise the widest digit stands for
+  // all and the largest overhang ends each line, so that lines break a
+  // little early but never overflow.
   bool TabularDigits() const noexcept { return tabular_; }
 
   // In whole pixels, for the view.
@@ -46,6 +48,7 @@ class GdiTextMeasurer : public text_model::TextMeasurer {
   text_model::Fixed space_ = 0;
   text_model::Fixed digit_ = 0;
   text_model::Fixed minus_ = 0;
+  text_model::Fixed overhang_ = 0;
   bool tabular_ = true;
   int lineHeight_ = 1;
   int averageCharWidth_ = 1;
