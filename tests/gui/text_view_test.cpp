@@ -175,7 +175,8 @@ class TextViewTest : public QObject {
     // "y."), a ligature ("fi"), line breaks; and cut numbers.
     texts.emplace_back(
         "lorem ipsum  dolor sit amet consectetur\nadipiscingelitseddoeiusmodtemporincididunt"
-        " ut\n\nlabore   et dolore AVA To Wa y. fifty 11 11 711 Тарвело Почни");
+        " ut\n\nlabore   et dolore AVA To Wa y. fifty 11 11 711 Тарвело Почни "
+        "AVAVAVAVAVAVAVAVAVAVAVAV ToToToToToToToToToTo");
     listing::AreaText cut = Listing(1, 200);
     cut.Erase(40, 7);
     cut.Insert(100, "word");

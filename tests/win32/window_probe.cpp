@@ -10,6 +10,7 @@
 //       client  WIDTH HEIGHT
 //       control CLASS ID LEFT TOP WIDTH HEIGHT enabled|disabled
 //               visible|hidden focused|- TEXT            (rect in client coordinates)
+//       font    CLASS ID LINE-HEIGHT FACE  (the control's font, one line per control)
 //     main: the program's main window, titled "Тарвело"; box: the program's
 //     message box with that same title; dialog: any other dialog of the
 //     program (the save dialog).
@@ -261,6 +262,20 @@ int PrintLayout(HWND top) {
           (IsWindowVisible(control) ? L"visible" : L"hidden") + L"\t" +
           (control == focus ? L"focused" : L"-") + L"\t" +
           (text ? Escaped(*text) : L"(no answer)"));
+  }
+  for (HWND control : Controls(top)) {
+    // What a control's size follows: the height of a line of its font.
+    HDC dc = GetDC(control);
+    const auto font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
+    const HGDIOBJ old = SelectObject(dc, font != nullptr ? font : GetStockObject(SYSTEM_FONT));
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    wchar_t face[LF_FACESIZE] = {};
+    GetTextFaceW(dc, LF_FACESIZE, face);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    Print(L"font\t" + ClassOf(control) + L"\t" + Number(GetDlgCtrlID(control)) + L"\t" +
+          Number(metrics.tmHeight) + L"\t" + face);
   }
   return kFound;
 }
