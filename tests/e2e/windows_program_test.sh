@@ -142,23 +142,20 @@ control_is() {
     { echo "$1 is $(cut -f 8-9 <<<"$line")"; return 1; }
   [[ "$(cut -f 11- <<<"$line")" == "$3" ]] || { echo "$1 shows '$(cut -f 11- <<<"$line")'"; return 1; }
 }
-# A field's height follows its font: a line of it and 8 pixels (21 for the
-# window font at 96 pixels per inch).
-line_height() {  # line_height CLASS#N
-  local class=${1%#*} index=${1##*#}
-  awk -F'\t' -v class="$class" -v index_="$index" \
-    '$1 == "font" && tolower($2) == tolower(class) && ++seen == index_ { print $4; exit }' \
-    "$work/layout.txt"
-}
-echo "the fields' font: $(awk -F'\t' '$1 == "font" && $2 == "Edit" { print $5 ", " $4 " px a line"; exit }' "$work/layout.txt")"
+# A field's height follows the window's font, "MS Sans Serif" of 11 pixels
+# (8 points at 96 pixels per inch): a line of it and 8 pixels, 21 where a
+# line is 13.
+font=$(probe font "MS Sans Serif" 11)
+field_height=$(($(cut -f 2 <<<"$font") + 8))
+echo "the window's font here: $(cut -f 1 <<<"$font"), $(cut -f 2 <<<"$font") px a line"
 while IFS='|' read -r control place text; do
   check "$control at $place showing '$text'" control_is "$control" "$place" "$text"
 done <<EOF
 Static#1|24 16|Од
 Static#2|112 16|До
 TarveloOutputArea#1|192 32 473 313|
-Edit#1|16 32 49 $(($(line_height Edit#1) + 8))|
-Edit#2|104 32 57 $(($(line_height Edit#2) + 8))|
+Edit#1|16 32 49 $field_height|
+Edit#2|104 32 57 $field_height|
 Button#1|16 64 145 25|Почни
 Button#2|16 104 145 25|Сними
 Button#3|16 136 145 25|Излез
