@@ -50,6 +50,7 @@ QtTextMeasurer::QtTextMeasurer(const QFont& font) : font_(font) {
       if (i == 0) firstOverhang = overhang;
       if (advances[i] != advances[0] || overhang != firstOverhang) tabular_ = false;
       digit_ = std::max(digit_, widest[i]);
+      digits_[static_cast<std::size_t>(i)] = widest[i];
       overhang_ = std::max(overhang_, overhang);
     }
   }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <array>
 
 #include "components/text_model/text_measurer.h"
 
@@ -24,6 +25,9 @@ class QtTextMeasurer : public text_model::TextMeasurer {
   text_model::Fixed DigitWidth() const override { return digit_; }
   text_model::Fixed MinusWidth() const override { return minus_; }
   text_model::Fixed DigitOverhang() const override { return overhang_; }
+  text_model::Fixed DigitAdvance(int digit) const override {
+    return digits_[static_cast<std::size_t>(digit)];
+  }
   std::uint64_t LineLength(std::string_view text, text_model::Fixed width) const override;
 
   // Every digit has the same advance and overhang, and no pair of the
@@ -45,6 +49,7 @@ class QtTextMeasurer : public text_model::TextMeasurer {
   text_model::Fixed digit_ = 0;
   text_model::Fixed minus_ = 0;
   text_model::Fixed overhang_ = 0;
+  std::array<text_model::Fixed, 10> digits_{};
   bool tabular_ = true;
 };
 

@@ -1,9 +1,12 @@
 #include "components/text_model/line_layout.h"
 
 #include <algorithm>
+#include <array>
+#include <limits>
 #include <string>
 #include <string_view>
 
+#include "components/text_model/digit_sums.h"
 #include "listing/utf8.h"
 
 namespace text_model {
@@ -63,7 +66,14 @@ class LineLayout::Builder {
         text_(text),
         width_(width),
         measurer_(measurer),
-        separator_(2 * measurer.SpaceWidth()) {}
+        separator_(2 * measurer.SpaceWidth()),
+        overhang_(measurer.DigitOverhang()) {
+    for (int digit = 0; digit < 10; ++digit) {
+      digitAdvances_[static_cast<std::size_t>(digit)] = measurer.DigitAdvance(digit);
+      narrowest_ = std::min(narrowest_, measurer.DigitAdvance(digit) + separator_);
+    }
+    narrowest_ = std::max<Fixed>(1, narrowest_);
+  }
 
   void Build() {
     AddStart(0);
@@ -138,18 +148,32 @@ class LineLayout::Builder {
   void AddNumbers(listing::NumberRun numbers, std::uint64_t cellLength) {
     const int digits = listing::NumberWidth(numbers.first) - (numbers.first < 0 ? 1 : 0);
     const Fixed minus = numbers.first < 0 ? measurer_.MinusWidth() : 0;
-    const Fixed number = digits * measurer_.DigitWidth() + minus;
-    const Fixed reach = number + measurer_.DigitOverhang();
-    const Fixed step = number + separator_;
+    const DigitSums sums(numbers, digitAdvances_);
+    // How far count numbers of the stretch side by side reach at most,
+    // without and with the overhang that ends a line.
+    const auto span = [&](std::uint64_t count) {
+      return sums.Max(count) + static_cast<Fixed>(count) * minus +
+             static_cast<Fixed>(count - 1) * separator_;
+    };
+    const auto reach = [&](std::uint64_t count) { return span(count) + overhang_; };
     std::uint64_t left = numbers.Count();
+    // The most numbers (up to left) that fit in room.
+    const auto most = [&](Fixed room) {
+      std::uint64_t fits = 1;
+      std::uint64_t over = std::min(left, static_cast<std::uint64_t>(room / narrowest_) + 1) + 1;
+      while (over - fits > 1) {
+        const std::uint64_t middle = fits + (over - fits) / 2;
+        (reach(middle) <= room ? fits : over) = middle;
+      }
+      return fits;
+    };
     std::uint64_t start = offset_;
     offset_ += left * cellLength;
 
     // Those that still fit on the line being filled.
-    if (lineStarted_ && x_ + pending_ + reach <= width_) {
-      const std::uint64_t fit = std::min<std::uint64_t>(
-          left, 1 + static_cast<std::uint64_t>((width_ - (x_ + pending_ + reach)) / step));
-      x_ += pending_ + number + static_cast<Fixed>(fit - 1) * step;
+    if (lineStarted_ && x_ + pending_ + reach(1) <= width_) {
+      const std::uint64_t fit = most(width_ - x_ - pending_);
+      x_ += pending_ + span(fit);
       pending_ = separator_;
       left -= fit;
       start += fit * cellLength;
@@ -160,9 +184,9 @@ class LineLayout::Builder {
     block.firstLine = layout_.lineCount_;
     block.start = start;
     block.cellLength = cellLength;
-    if (reach <= width_) {
+    if (reach(1) <= width_) {
       // Every full line holds the same count of numbers.
-      const std::uint64_t perLine = 1 + static_cast<std::uint64_t>((width_ - reach) / step);
+      const std::uint64_t perLine = most(width_);
       const std::uint64_t lines = CeilDiv(left, perLine);
       block.numbersPerLine = perLine;
       block.lineCount = lines;
@@ -172,7 +196,7 @@ class LineLayout::Builder {
         --block.lineCount;
       }
       const std::uint64_t last = left - (lines - 1) * perLine;
-      x_ = static_cast<Fixed>(last) * number + static_cast<Fixed>(last - 1) * separator_;
+      x_ = span(last);
     } else {
       // Each number is cut as a word wider than the line, and the next one
       // never fits after it.
@@ -182,7 +206,7 @@ class LineLayout::Builder {
       for (int character = 0; character < characters; ++character) {
         const bool isMinus = character == 0 && minus != 0;
         const Fixed advance = isMinus ? minus : measurer_.DigitWidth();
-        const Fixed overhang = isMinus ? 0 : measurer_.DigitOverhang();
+        const Fixed overhang = isMinus ? 0 : overhang_;
         if (character != 0 && lineWidth + advance + overhang > width_) {
           block.cuts.push_back(static_cast<std::uint64_t>(character));
           lineWidth = 0;
@@ -224,6 +248,9 @@ class LineLayout::Builder {
   const Fixed width_;
   const TextMeasurer& measurer_;
   const Fixed separator_;
+  const Fixed overhang_;
+  std::array<Fixed, 10> digitAdvances_{};
+  Fixed narrowest_ = std::numeric_limits<Fixed>::max();  // a number and its separator, at least
 
   std::uint64_t offset_ = 0;     // characters laid out so far
   std::uint64_t lineStart_ = 0;  // where the line being filled starts

@@ -29,6 +29,9 @@ class TextMeasurer {
   // overflow.
   virtual Fixed DigitWidth() const = 0;
   virtual Fixed MinusWidth() const = 0;
+  // The bound for one digit (0 to 9), DigitWidth() at most: lines of
+  // numbers whose digits differ are reckoned with each digit's own.
+  virtual Fixed DigitAdvance(int /*digit*/) const { return DigitWidth(); }
   // How far the last digit of a line of numbers reaches past its advance
   // (the most any digit does): a line fits with it once, at its end.
   virtual Fixed DigitOverhang() const { return 0; }

@@ -31,6 +31,7 @@ GdiTextMeasurer::GdiTextMeasurer(HFONT font) : dc_(CreateCompatibleDC(nullptr)) 
     const int overhang = OverhangOf(text);
     if (digit != L'0' && (advance != digit_ || overhang != firstOverhang)) tabular_ = false;
     digit_ = std::max(digit_, advance);
+    digits_[static_cast<std::size_t>(digit - L'0')] = advance;
     overhang_ = std::max(overhang_, kSubpixels * overhang);
   }
   // Pairs that a listing puts side by side, measured whole.

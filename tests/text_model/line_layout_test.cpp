@@ -56,6 +56,15 @@ class ProportionalMeasurer : public TextMeasurer {
   Fixed DigitWidth() const override { return 485; }  // "9", and "7" before a space
   Fixed MinusWidth() const override { return 259; }
   Fixed DigitOverhang() const override { return 64; }
+  Fixed DigitAdvance(int digit) const override {
+    return digit == 7 ? 470 : Advance(static_cast<char>('0' + digit), ' ');
+  }
+};
+
+// The same font reckoned with the widest digit for every digit.
+class WidestDigitMeasurer : public ProportionalMeasurer {
+ public:
+  Fixed DigitAdvance(int /*digit*/) const override { return DigitWidth(); }
 };
 
 listing::AreaText Listing(std::int64_t lower, std::int64_t upper) {
@@ -178,6 +187,25 @@ TEST(LineLayout, NumbersOfDigitsThatDifferNeverOverflow) {
         }
       }
     }
+  }
+}
+
+// Each digit's own advance fills lines better than the widest digit, the
+// more so where numbers share their leading digits.
+TEST(LineLayout, NumbersOfDigitsThatDifferTakeTheirOwnWidth) {
+  const struct {
+    std::int64_t lower, upper;
+    double fewerLines;  // at least this share fewer than by the widest digit
+  } cases[] = {{1111111100, 1111111400, 0.2}, {1, 400, 0.0}, {-500, -100, 0.0}};
+  for (const auto& c : cases) {
+    const listing::AreaText text = Listing(c.lower, c.upper);
+    LineLayout own;
+    own.Reset(text, 64 * 300, ProportionalMeasurer());
+    LineLayout widest;
+    widest.Reset(text, 64 * 300, WidestDigitMeasurer());
+    EXPECT_LE(static_cast<double>(own.LineCount()),
+              (1 - c.fewerLines) * static_cast<double>(widest.LineCount()))
+        << c.lower << ".." << c.upper;
   }
 }
 
