@@ -114,7 +114,8 @@ click_from; type_text 1
 click_to; type_text 5
 press_start
 save_as numbers
-check "numbers.txt holds the 15 bytes of the listing" file_holds "$work/numbers.txt" "1  2  3  4  5  "
+check "numbers.txt holds the 15 bytes of the listing" \
+  eventually 60 file_holds "$work/numbers.txt" "1  2  3  4  5  "
 
 # --- A bad bound: the error box, then the program goes on ----------------------
 click_from; key ctrl+a; type_text abc
@@ -126,7 +127,7 @@ check "Enter dismisses it" windows_titled Тарвело 1
 click_from; key ctrl+a; type_text 2
 press_start
 save_as again
-check "the program still answers" file_holds "$work/again.txt" "2  3  4  5  "
+check "the program still answers" eventually 60 file_holds "$work/again.txt" "2  3  4  5  "
 
 # --- A wide listing, saved whole ---------------------------------------------
 click_from; key ctrl+a; type_text 1
@@ -134,7 +135,8 @@ click_to; key ctrl+a; type_text 10000000
 press_start
 save_as wide
 file_size_is() { [[ -f "$1" && $(stat -c %s "$1") -eq $2 ]]; }
-check "the listing 1..10^7 saves as its 88,888,897 bytes" file_size_is "$work/wide.txt" 88888897
+check "the listing 1..10^7 saves as its 88,888,897 bytes" \
+  eventually 120 file_size_is "$work/wide.txt" 88888897
 check "and ends with the last number" test "$(tail -c 10 "$work/wide.txt")" == "10000000  "
 
 

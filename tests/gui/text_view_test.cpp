@@ -225,7 +225,8 @@ class TextViewTest : public QObject {
     QTest::addColumn<QString>("keys");
     QTest::addColumn<int>("anchor");
     QTest::addColumn<int>("caret");
-    // "12  345  -6" and "ab  cd" on two lines.
+    // "12  345  -6" and "12  34" on two lines: the second begins as the
+    // first, so that a column is the same place in either, in any font.
     QTest::newRow("right") << "Right Right" << 2 << 2;
     QTest::newRow("left at the start") << "Left" << 0 << 0;
     QTest::newRow("word right") << "Ctrl+Right Ctrl+Right" << 9 << 9;
@@ -245,7 +246,7 @@ class TextViewTest : public QObject {
     QFETCH(QString, keys);
     QFETCH(int, anchor);
     QFETCH(int, caret);
-    SetAreaText(listing::AreaText("12  345  -6\nab  cd"));
+    SetAreaText(listing::AreaText("12  345  -6\n12  34"));
     Keys(keys);
     QCOMPARE(area->Model().Anchor(), std::uint64_t(anchor));
     QCOMPARE(area->Model().Caret(), std::uint64_t(caret));
@@ -253,14 +254,20 @@ class TextViewTest : public QObject {
 
   void clickAndDoubleClick() {
     SetAreaText(listing::AreaText("12  345  -6"));
-    const QRect second = area->CharacterRect(5);
-    QTest::mouseClick(area->viewport(), Qt::LeftButton, Qt::NoModifier, second.center());
+    // A third into a character, as wide as the font makes it: nearer its
+    // left edge than its right.
+    const auto within = [this](std::uint64_t offset) {
+      const QRect character = area->CharacterRect(offset);
+      const int width = area->CharacterRect(offset + 1).left() - character.left();
+      return QPoint(character.left() + std::max(1, width / 3), character.center().y());
+    };
+    const QPoint second = within(5);
+    QTest::mouseClick(area->viewport(), Qt::LeftButton, Qt::NoModifier, second);
     QCOMPARE(area->Model().Caret(), std::uint64_t(5));
-    QTest::mouseDClick(area->viewport(), Qt::LeftButton, Qt::NoModifier, second.center());
+    QTest::mouseDClick(area->viewport(), Qt::LeftButton, Qt::NoModifier, second);
     QCOMPARE(area->Model().SelectionStart(), std::uint64_t(4));
     QCOMPARE(area->Model().SelectionEnd(), std::uint64_t(7));
-    QTest::mouseClick(area->viewport(), Qt::LeftButton, Qt::ShiftModifier,
-                      area->CharacterRect(0).center());
+    QTest::mouseClick(area->viewport(), Qt::LeftButton, Qt::ShiftModifier, within(0));
     QCOMPARE(area->Model().Anchor(), std::uint64_t(4));  // the word's start stays
     QCOMPARE(area->Model().Caret(), std::uint64_t(0));
   }
