@@ -123,7 +123,7 @@ class LineLayout::Builder {
       const bool whole = breakBytes != 0 || count == left;
       if (!whole) {
         // Only whole words: up to the last one that starts after a space.
-        std::size_t end = line.size();
+        std::size_t end = line.size() - 1;
         while (end > 0 && !(line[end - 1] == ' ' && line[end] != ' ')) --end;
         if (end == 0) continue;  // one long word or spaces: read more
         line = line.substr(0, end);
