@@ -196,10 +196,11 @@ if [[ "$part" == full-range ]]; then
   printf '' | xclip -selection clipboard
   press_start
   # The window takes these once the listing is done: the last line, copied.
+  # Listing 2^32 numbers took over five minutes on a busy machine.
   click 300 100
   key ctrl+End shift+Home ctrl+c
   last_line=""
-  for ((i = 0; i < 600; i++)); do
+  for ((i = 0; i < 1200; i++)); do
     last_line=$(xclip -o -selection clipboard 2>/dev/null || true)
     [[ -n "$last_line" ]] && break
     sleep 0.5

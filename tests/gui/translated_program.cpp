@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStringList>
+#include <QTest>
 #include <QTimer>
 #include <cstdio>
 #include <functional>
@@ -86,10 +87,14 @@ void ReadSaveDialog(app::TForm1& form) {
       }
     }
     Say("dialog columns", columns);
-    // The file list's own menu, in whichever view the dialog shows.
+    // The file list's own menu, in whichever view the dialog shows, over a
+    // file: the list fills from a thread of its own, so it is waited for.
     for (auto* view : dialog.findChildren<QAbstractItemView*>()) {
       if (view->isVisible() && (view->objectName() == QStringLiteral("treeView") ||
                                 view->objectName() == QStringLiteral("listView"))) {
+        const bool filled = QTest::qWaitFor(
+            [view] { return view->indexAt(view->viewport()->rect().center()).isValid(); }, 60000);
+        if (!filled) Say("dialog list", {QStringLiteral("still empty after a minute")});
         ReadContextMenu("dialog list menu", view);
         break;
       }
