@@ -164,7 +164,7 @@ std::uint64_t TRichEditAccessibleLines() { return text_model::AccessibleText::kW
 
 }  // namespace
 
-class TextViewTest : public QObject {
+class RichEditTest : public QObject {
   Q_OBJECT
 
   std::unique_ptr<app::TForm1> form;
@@ -514,5 +514,5 @@ class TextViewTest : public QObject {
   }
 };
 
-TARVELO_GUI_TEST_MAIN(TextViewTest)
-#include "text_view_test.moc"
+TARVELO_GUI_TEST_MAIN(RichEditTest)
+#include "rich_edit_test.moc"
