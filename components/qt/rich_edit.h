@@ -8,6 +8,7 @@
 #include "components/component.h"
 #include "components/qt/qt_text_measurer.h"
 #include "components/text_model/edit_model.h"
+#include "components/text_model/in_place_store.h"
 #include "components/text_model/line_layout.h"
 #include "components/text_model/view_navigation.h"
 #include "listing/output_area.h"
@@ -25,7 +26,7 @@ namespace components {
 // the same on any length. A command replaces the text once per number: the
 // view takes the new text when control is back in the event loop. What the
 // user types, pastes or drops is limited to MaxLength characters in all.
-class TRichEdit : public QAbstractScrollArea, public TComponent, public listing::OutputArea {
+class TRichEdit final : public QAbstractScrollArea, public TComponent, public listing::OutputArea {
   Q_OBJECT
   Q_PROPERTY(int MaxLength READ MaxLength WRITE SetMaxLength)
   Q_PROPERTY(bool PlainText READ PlainText WRITE SetPlainText)
@@ -65,6 +66,13 @@ class TRichEdit : public QAbstractScrollArea, public TComponent, public listing:
   void Clear() override;
   listing::AreaText Text() const override { return model_.Text(); }
   void SetText(listing::AreaText&& text) override;
+  // A listing's store in place (text_model/in_place_store.h).
+  listing::AreaText::Lent LendText() const noexcept {
+    return text_model::LendForStore(model_, refreshPending_);
+  }
+  void SetTextInPlace(const listing::AreaText::Lent& text) noexcept {
+    text_model::StoreInPlace(text, model_, topLine_, layoutStale_, textVersion_);
+  }
 
   // What the view shows, for the accessibility interface and tests.
   const text_model::EditModel& Model() const noexcept { return model_; }

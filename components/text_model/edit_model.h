@@ -27,6 +27,19 @@ class EditModel {
     anchor_ = 0;
     if (!undo_.empty() || !redo_.empty()) ForgetHistory();
   }
+  // For a listing's store in place (in_place_store.h): the text, lent
+  // growable only when there is no history to forget and the caller says
+  // it can take it back so; and the same as SetText for a text lent so and
+  // grown in place since, as plain writes.
+  listing::AreaText::Lent LendText(bool growable) const noexcept {
+    // Read whole, not in turn: a listing's loop reads it once and for all.
+    return text_.Lend(growable & undo_.empty() & redo_.empty());
+  }
+  void SetTextInPlace(const listing::AreaText::Lent& text) noexcept {
+    text_.TakeBack(text);
+    caret_ = 0;
+    anchor_ = 0;
+  }
 
   std::uint64_t Caret() const noexcept { return caret_; }
   std::uint64_t Anchor() const noexcept { return anchor_; }

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "components/text_model/edit_model.h"
+#include "components/text_model/in_place_store.h"
 #include "components/text_model/line_layout.h"
 #include "components/text_model/view_navigation.h"
 #include "components/win32/gdi_text_measurer.h"
@@ -36,7 +37,7 @@ class OutputAreaDropTarget;
 //
 // The window procedure lets no exception out: what escapes goes to
 // HandleEscapedError (handler_dispatch.h), and the area carries on.
-class OutputAreaWindow : public listing::OutputArea {
+class OutputAreaWindow final : public listing::OutputArea {
  public:
   enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 
@@ -75,6 +76,14 @@ class OutputAreaWindow : public listing::OutputArea {
   void Clear() override;
   listing::AreaText Text() const override { return model_.Text(); }
   void SetText(listing::AreaText&& text) override;
+  // A listing's store in place (text_model/in_place_store.h); without a
+  // window there is nothing to refresh.
+  listing::AreaText::Lent LendText() const noexcept {
+    return text_model::LendForStore(model_, window_ == nullptr || refreshPending_);
+  }
+  void SetTextInPlace(const listing::AreaText::Lent& text) noexcept {
+    text_model::StoreInPlace(text, model_, topLine_, layoutStale_, textVersion_);
+  }
 
   // What the view shows, for assistive technology and tests.
   const text_model::EditModel& Model() const noexcept { return model_; }

@@ -12,7 +12,7 @@ namespace components {
 // can make: the form's component over the output area's window
 // (OutputAreaWindow), which holds the text and does the editing. What the
 // user types, pastes or drops is limited to MaxLength characters in all.
-class TRichEdit : public TControl, public listing::OutputArea {
+class TRichEdit final : public TControl, public listing::OutputArea {
  public:
   using TScrollStyle = OutputAreaWindow::TScrollStyle;
   static constexpr TScrollStyle ssNone = OutputAreaWindow::ssNone;
@@ -44,6 +44,10 @@ class TRichEdit : public TControl, public listing::OutputArea {
   void Clear() override { area_->Clear(); }
   listing::AreaText Text() const override { return area_->Text(); }
   void SetText(listing::AreaText&& text) override { area_->SetText(std::move(text)); }
+  listing::AreaText::Lent LendText() const noexcept { return area_->LendText(); }
+  void SetTextInPlace(const listing::AreaText::Lent& text) noexcept {
+    area_->SetTextInPlace(text);
+  }
 
   // The window under it, for what the component does not say.
   OutputAreaWindow& Area() const noexcept { return *area_; }
