@@ -45,9 +45,7 @@ class TRichEdit final : public TControl, public listing::OutputArea {
   listing::AreaText Text() const override { return area_->Text(); }
   void SetText(listing::AreaText&& text) override { area_->SetText(std::move(text)); }
   listing::AreaText::Lent LendText() const noexcept { return area_->LendText(); }
-  void SetTextInPlace(const listing::AreaText::Lent& text) noexcept {
-    area_->SetTextInPlace(text);
-  }
+  void SetTextInPlace(const listing::AreaText::Lent& text) noexcept { area_->SetTextInPlace(text); }
 
   // The window under it, for what the component does not say.
   OutputAreaWindow& Area() const noexcept { return *area_; }

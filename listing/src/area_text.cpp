@@ -254,7 +254,8 @@ std::uint64_t AreaText::PieceBytes(std::size_t index) const noexcept {
 
 void AreaText::FindStretch() noexcept {
   const EqualWidthStretch stretch = FirstStretch({h_.tailLast, INT64_MAX});
-  h_.stretchLast = static_cast<std::int32_t>(std::min<std::int64_t>(stretch.numbers.last, INT32_MAX));
+  h_.stretchLast =
+      static_cast<std::int32_t>(std::min<std::int64_t>(stretch.numbers.last, INT32_MAX));
   h_.cellWidth = static_cast<std::uint32_t>(stretch.cellWidth);
 }
 
@@ -286,8 +287,8 @@ void AreaText::MakeAppendable() {
 void AreaText::CloseTail() {
   if (!h_.HasTail()) return;
   MakeAppendable();
-  h_.shared->pieces.push_back(StoredPiece{h_.closedLength, h_.closedLength + h_.extraBytes, true,
-                                          h_.Tail(), nullptr, 0});
+  h_.shared->pieces.push_back(
+      StoredPiece{h_.closedLength, h_.closedLength + h_.extraBytes, true, h_.Tail(), nullptr, 0});
   ++h_.pieces;
   h_.closedLength = h_.length;
   h_.stretchLast = INT32_MIN;
@@ -468,7 +469,8 @@ std::size_t AreaText::PieceIndexAt(std::uint64_t offset) const noexcept {
 }
 
 AreaText::Piece AreaText::PieceAt(std::size_t index) const {
-  if (index == h_.pieces) return {h_.closedLength, h_.length - h_.closedLength, true, h_.Tail(), {}};
+  if (index == h_.pieces)
+    return {h_.closedLength, h_.length - h_.closedLength, true, h_.Tail(), {}};
   const StoredPiece& stored = h_.shared->pieces[index];
   Piece piece{stored.start, PieceLength(index), stored.isRun, stored.run, {}};
   if (piece.isRun) {

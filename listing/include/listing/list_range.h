@@ -28,8 +28,10 @@ void ListRange(std::string_view lowerText, std::string_view upperText, OutputAre
 template <typename Area>
 concept LendsItsText = std::derived_from<Area, OutputArea> && std::is_final_v<Area> &&
     requires(Area& area, const AreaText::Lent& text) {
-  { std::as_const(area).LendText() } noexcept -> std::same_as<AreaText::Lent>;
-  { area.SetTextInPlace(text) } noexcept;
+  { std::as_const(area).LendText() }
+  noexcept->std::same_as<AreaText::Lent>;
+  { area.SetTextInPlace(text) }
+  noexcept;
 };
 
 namespace internal {
