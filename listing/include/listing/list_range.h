@@ -5,7 +5,6 @@
 #include <optional>
 #include <string_view>
 #include <type_traits>
-#include <utility>
 
 #include "listing/area_text.h"
 #include "listing/output_area.h"
@@ -27,11 +26,10 @@ void ListRange(std::string_view lowerText, std::string_view upperText, OutputAre
 // takes it back with SetTextInPlace, which does what SetText would.
 template <typename Area>
 concept LendsItsText = std::derived_from<Area, OutputArea> && std::is_final_v<Area> &&
-    requires(Area& area, const AreaText::Lent& text) {
-  { std::as_const(area).LendText() }
-  noexcept->std::same_as<AreaText::Lent>;
-  { area.SetTextInPlace(text) }
-  noexcept;
+    requires(Area& area, const Area& lender, const AreaText::Lent& text) {
+  requires std::same_as<decltype(lender.LendText()), AreaText::Lent>;
+  requires noexcept(lender.LendText());
+  requires noexcept(area.SetTextInPlace(text));
 };
 
 namespace internal {
