@@ -192,15 +192,21 @@ class AreaText {
 
     bool HasTail() const noexcept { return length != closedLength; }
     NumberRun Tail() const noexcept { return {tailFirst, tailLast}; }
-    // Appends number to the tail when it continues it within its width.
     bool GrowTail(std::int32_t number) noexcept {
-      // tailLast < stretchLast: tailLast + 1 cannot overflow.
-      if (tailLast >= stretchLast || number != tailLast + 1) return false;
-      tailLast = number;
-      length += cellWidth;
-      return true;
+      return AreaText::GrowTail(number, stretchLast, cellWidth, tailLast, length);
     }
   };
+
+  // Appends number to a tail that ends at tailLast when it continues it
+  // within its width.
+  static bool GrowTail(std::int32_t number, std::int32_t stretchLast, std::uint32_t cellWidth,
+                       std::int32_t& tailLast, std::uint64_t& length) noexcept {
+    // tailLast < stretchLast: tailLast + 1 cannot overflow.
+    if (tailLast >= stretchLast || number != tailLast + 1) return false;
+    tailLast = number;
+    length += cellWidth;
+    return true;
+  }
 
   static void Destroy(Shared* shared) noexcept;
 
@@ -239,41 +245,55 @@ class AreaText {
 
 class AreaText::Lent {
  public:
-  std::uint64_t Length() const noexcept { return handle_.length; }
+  std::uint64_t Length() const noexcept { return length_; }
 
   // Appends a number and the separator when that changes only this copy's
   // words: the number continues the text's last run, in the same width,
   // within the length it was lent for. False when it does not, and nothing
   // changed.
   bool AppendListedInPlace(std::int32_t number) noexcept {
-    return handle_.length + handle_.cellWidth <= maxLength_ && handle_.GrowTail(number);
+    return length_ + cellWidth_ <= maxLength_ &&
+           GrowTail(number, stretchLast_, cellWidth_, tailLast_, length_);
   }
 
  private:
   friend class AreaText;
-  Lent(const Handle& handle, bool growable, std::uint64_t maxLength) noexcept
-      : handle_(handle), maxLength_(maxLength) {
-    // As without a tail: nothing grows in place.
-    if (!growable) handle_.stretchLast = INT32_MIN;
-  }
+  Lent(const AreaText& lender, bool growable, std::uint64_t maxLength) noexcept
+      : lender_(&lender),
+        length_(lender.h_.length),
+        tailLast_(lender.h_.tailLast),
+        // As without a tail: nothing grows in place.
+        stretchLast_(growable ? lender.h_.stretchLast : INT32_MIN),
+        cellWidth_(lender.h_.cellWidth),
+        maxLength_(maxLength) {}
 
-  Handle handle_;
+  // The lender's words but for those that growing in place changes.
+  const AreaText* lender_;
+  std::uint64_t length_;
+  std::int32_t tailLast_;
+  std::int32_t stretchLast_;
+  std::uint32_t cellWidth_;
   std::uint64_t maxLength_;
 };
 
-inline AreaText::AreaText(const Lent& lent) noexcept : h_(lent.handle_) {
+inline AreaText::AreaText(const Lent& lent) noexcept : h_(lent.lender_->h_) {
+  h_.tailLast = lent.tailLast_;
+  h_.length = lent.length_;
   if (h_.shared != nullptr) ++h_.shared->references;
-  if (h_.HasTail() && h_.stretchLast == INT32_MIN) FindStretch();  // lent not growable
 }
 
 inline AreaText::Lent AreaText::Lend(bool growable, std::uint64_t maxLength) const noexcept {
-  return Lent(h_, growable, maxLength);
+  return Lent(*this, growable, maxLength);
 }
 
 inline void AreaText::TakeBack(const Lent& lent) noexcept {
+  if (lent.lender_ != this) {
+    *this = AreaText(lent);
+    return;
+  }
   // Growing in place changes these two words and nothing else.
-  h_.tailLast = lent.handle_.tailLast;
-  h_.length = lent.handle_.length;
+  h_.tailLast = lent.tailLast_;
+  h_.length = lent.length_;
 }
 
 }  // namespace listing
