@@ -103,6 +103,28 @@ TEST(EditModel, TextSetByACommandForgetsTheHistory) {
   EXPECT_EQ(model.Caret(), 0u);
 }
 
+TEST(EditModel, ALentTextGrowsInPlaceOnlyWithoutAHistoryToForget) {
+  EditModel model;
+  listing::AreaText text;
+  text.AppendListing({1, 3});
+  model.SetText(std::move(text));
+  model.MoveCaret(4, true);
+  listing::AreaText::Lent lent = model.LendText(true);
+  ASSERT_TRUE(lent.AppendListedInPlace(4));
+  model.SetTextInPlace(lent);
+  EXPECT_EQ(model.Text().ToString(), "1  2  3  4  ");
+  EXPECT_EQ(model.Caret(), 0u);
+  EXPECT_EQ(model.Anchor(), 0u);
+
+  EXPECT_FALSE(model.LendText(false).AppendListedInPlace(5));
+  // With an edit to undo, and then one to redo: SetText would forget it.
+  model.MoveCaret(model.Length(), false);
+  ASSERT_TRUE(model.Insert("x", true));
+  EXPECT_FALSE(model.LendText(true).AppendListedInPlace(5));
+  ASSERT_TRUE(model.Undo());
+  EXPECT_FALSE(model.LendText(true).AppendListedInPlace(5));
+}
+
 TEST(EditModel, WordBoundaries) {
   const EditModel model = WithText("12  345  -6\nab");
   const struct {
