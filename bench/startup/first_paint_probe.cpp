@@ -1,13 +1,12 @@
 // Linked into a program whose start-up the bench times: when its first
-// window is first exposed, and when its first paint has reached the window,
-// it writes both times (CLOCK_MONOTONIC, in nanoseconds) to standard output
-// and ends the process at once, so that nothing after the first paint is
-// timed.
+// window is first exposed, and when the paint that Qt answers that with has
+// been handed to the window system, it writes both times (CLOCK_MONOTONIC,
+// in nanoseconds) to standard output and ends the process at once, so that
+// nothing after the first paint is timed.
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
-#include <QTimer>
-#include <QWidget>
+#include <QWindow>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -26,23 +25,18 @@ class FirstPaint : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Expose && exposed_ == 0) exposed_ = Now();
-    if (event->type() == QEvent::Paint && !painted_ && qobject_cast<QWidget*>(watched)) {
-      painted_ = true;
-      // Once the paint that this event starts has been flushed to the window.
-      QTimer::singleShot(0, [this] {
-        const long long flushed = Now();
-        std::printf("exposed %lld\npainted %lld\n", exposed_ != 0 ? exposed_ : flushed, flushed);
-        std::fflush(stdout);
-        std::_Exit(0);
-      });
-    }
-    return false;
+    auto* window = qobject_cast<QWindow*>(watched);
+    if (event->type() != QEvent::Expose || window == nullptr || !window->isExposed()) return false;
+    // Qt paints a widget's window when it is exposed and hands the frame to
+    // the window system before the event returns: so the expose is handled
+    // here, to be timed, and the process ends.
+    const long long exposed = Now();
+    watched->event(event);
+    const long long painted = Now();
+    std::printf("exposed %lld\npainted %lld\n", exposed, painted);
+    std::fflush(stdout);
+    std::_Exit(0);
   }
-
- private:
-  long long exposed_ = 0;
-  bool painted_ = false;
 };
 
 void InstallFirstPaint() {

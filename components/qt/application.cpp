@@ -1,10 +1,7 @@
 #include "components/application.h"
 
 #include <QByteArray>
-#include <QDir>
 #include <QFileInfo>
-#include <QFileInfoList>
-#include <QIcon>
 #include <QList>
 #include <QStringList>
 #include <QtGlobal>
@@ -16,6 +13,7 @@
 #include "components/form.h"
 #include "components/qt/qt_translations.h"
 #include "components/qt/session_end_watcher.h"
+#include "components/qt/window_icon.h"
 
 namespace components {
 
@@ -24,16 +22,6 @@ TApplication* TApplication::instance_ = nullptr;
 const char* EPlatformError::ClassName() const noexcept { return "EPlatformError"; }
 
 namespace {
-
-// Every size of the icon in folder, smallest first: the desktop picks the
-// one that fits where it shows it (title bar, task bar, window switcher).
-QIcon IconSizes(const QString& folder) {
-  QIcon icon;
-  const QFileInfoList images =
-      QDir(folder).entryInfoList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
-  for (const QFileInfo& image : images) icon.addFile(image.filePath());
-  return icon;
-}
 
 // Why there is no display to open, naming what was looked for: the variable
 // that names the display of each platform that QT_QPA_PLATFORM asks for, or
@@ -185,7 +173,8 @@ TApplication::~TApplication() {
 
 void TApplication::Initialize(const ProgramIdentity& identity) {
   InstallQtTranslations();
-  QApplication::setWindowIcon(IconSizes(QString::fromStdString(identity.icon)));
+  iconFolder_ = QString::fromStdString(identity.icon);
+  SetFirstWindowIcon(iconFolder_);
   QApplication::setApplicationVersion(QString::fromStdString(identity.version));
   QGuiApplication::setDesktopFileName(QString::fromStdString(identity.desktopFileName));
 }
@@ -206,7 +195,10 @@ void TApplication::Adopt(std::unique_ptr<TForm> form, std::function<void()> forg
 }
 
 int TApplication::Run() {
-  if (mainForm_) mainForm_->Show();
+  if (mainForm_) {
+    mainForm_->Show();
+    if (!iconFolder_.isEmpty()) CompleteWindowIconAfterFirstPaint(*mainForm_, iconFolder_);
+  }
   return QApplication::exec();
 }
 

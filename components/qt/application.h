@@ -75,6 +75,7 @@ class TApplication {
   std::unique_ptr<TForm> mainForm_;
   std::function<void()> forgetMainForm_;  // resets the caller's reference to it
   ExceptionDisplay display_;
+  QString iconFolder_;  // the icon's images, for the sizes that follow the first paint
   // Close requests by signal, as the end of the desktop session sends them.
   std::unique_ptr<SessionEndWatcher> sessionEnd_;
 };
