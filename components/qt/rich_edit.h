@@ -68,10 +68,10 @@ class TRichEdit final : public QAbstractScrollArea, public TComponent, public li
   void SetText(listing::AreaText&& text) override;
   // A listing's store in place (text_model/in_place_store.h).
   listing::AreaText::Lent LendText() const noexcept {
-    return text_model::LendForStore(model_, refreshPending_);
+    return text_model::LendForStore(model_, topLine_, layoutStale_, refreshPending_);
   }
   void SetTextInPlace(const listing::AreaText::Lent& text) noexcept {
-    text_model::StoreInPlace(text, model_, topLine_, layoutStale_, textVersion_);
+    text_model::StoreInPlace(text, model_, textVersion_);
   }
 
   // What the view shows, for the accessibility interface and tests.

@@ -77,12 +77,14 @@ class OutputAreaWindow final : public listing::OutputArea {
   listing::AreaText Text() const override { return model_.Text(); }
   void SetText(listing::AreaText&& text) override;
   // A listing's store in place (text_model/in_place_store.h); without a
-  // window there is nothing to refresh.
+  // window there is nothing to refresh. (Both read, not in turn: a listing's
+  // loop then reads them once.)
   listing::AreaText::Lent LendText() const noexcept {
-    return text_model::LendForStore(model_, window_ == nullptr || refreshPending_);
+    return text_model::LendForStore(model_, topLine_, layoutStale_,
+                                    (window_ == nullptr) | refreshPending_);
   }
   void SetTextInPlace(const listing::AreaText::Lent& text) noexcept {
-    text_model::StoreInPlace(text, model_, topLine_, layoutStale_, textVersion_);
+    text_model::StoreInPlace(text, model_, textVersion_);
   }
 
   // What the view shows, for assistive technology and tests.
