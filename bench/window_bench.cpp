@@ -6,8 +6,9 @@
 // --benchmark_enable_random_interleaving=true). Then pressing "Почни" until
 // the output area has painted its first screen after the listing, and the
 // keys and commands a user gives with the full 32-bit range on screen, each
-// until painted. Ends with the peak memory the full range's listing into the
-// window takes, and the CPU an idle window uses while its caret blinks.
+// until painted. Ends, unless --benchmark_filter names what to run, with the
+// peak memory the full range's listing into the window takes, and the CPU
+// an idle window uses while its caret blinks.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -20,6 +21,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -266,10 +268,15 @@ int main(int argc, char* argv[]) {
     form = window.get();
     window->Show();
     (void)QTest::qWaitForWindowExposed(window.get());
+    // A run that names its benchmarks measures those alone.
+    bool filtered = false;
+    for (int i = 1; i < argc; ++i) {
+      filtered = filtered || std::string_view(argv[i]).starts_with("--benchmark_filter=");
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    ReportMemoryAndIdleCpu();
+    if (!filtered) ReportMemoryAndIdleCpu();
     form = nullptr;
   }
   return 0;
