@@ -9,7 +9,6 @@
 #include <QImageReader>
 #include <QObject>
 #include <QPixmap>
-#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>

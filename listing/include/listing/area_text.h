@@ -51,9 +51,9 @@ class AreaText {
 
   // A copy of an area's text lent out for one step of a listing: read,
   // appended to where that takes only its own words, and given back. It
-  // holds no count of its own, so lending and taking it back are plain
-  // copies of a few words; it is valid while the text that lent it is
-  // unchanged.
+  // points at the text that lent it and holds no count, so lending and
+  // taking it back are plain copies of a few words; it is valid while that
+  // text is unchanged.
   class Lent;
 
   AreaText() noexcept = default;
@@ -267,7 +267,8 @@ class AreaText::Lent {
         cellWidth_(lender.h_.cellWidth),
         maxLength_(maxLength) {}
 
-  // The lender's words but for those that growing in place changes.
+  // The lender holds the words that growing in place leaves alone; the two
+  // it changes are copied here, with what bounds the growth.
   const AreaText* lender_;
   std::uint64_t length_;
   std::int32_t tailLast_;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 #include "listing/area_text.h"
 #include "listing/output_area.h"
@@ -19,11 +20,12 @@ namespace listing {
 // area or from memory ends the command, and what was stored stays stored.
 void ListRange(std::string_view lowerText, std::string_view upperText, OutputArea& area);
 
-// An area whose text a listing's step can take in place: a final class
-// (so that no override can stand between) that lends its text, growable
-// only as far as it can take it back with plain writes to its own members
-// (where SetText would refuse it, or needs to do more, not at all), and
-// takes it back with SetTextInPlace, which does what SetText would.
+// An area whose text a listing's step can take in place: a final class (so
+// that no override of SetText can be passed by), whose LendText lends its
+// text growable only as far as taking it back is plain writes to the area's
+// own members (not beyond what SetText would accept, and not at all where
+// SetText has more to do), and whose SetTextInPlace takes back a text grown
+// so, with SetText's effect.
 template <typename Area>
 concept LendsItsText = std::derived_from<Area, OutputArea> && std::is_final_v<Area> &&
     requires(Area& area, const Area& lender, const AreaText::Lent& text) {
@@ -44,10 +46,12 @@ std::optional<Bounds> StartListing(std::string_view lowerText, std::string_view 
 
 }  // namespace internal
 
-// The same for an area that lends its text, with the same calls in the same
-// order: a listing's steps are then plain writes, the whole loop inline and
-// the area's words in registers, so that a number costs what writing its
-// characters would cost, or less.
+// The same for an area that lends its text, and the same calls to it: for
+// each number one read (LendText), one append and one store, in that order,
+// each of them plain writes while the text grows in place, the general ones
+// (a counted copy, AppendListed, SetText) where it does not. The loop is
+// then inline, with the area's words in registers, so that a number costs
+// what writing its characters would cost, or less.
 template <LendsItsText Area>
 void ListRange(std::string_view lowerText, std::string_view upperText, Area& area) {
   const std::optional<internal::Bounds> bounds = internal::StartListing(lowerText, upperText, area);
