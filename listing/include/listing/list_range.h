@@ -61,17 +61,22 @@ void ListRange(std::string_view lowerText, std::string_view upperText, Area& are
   std::int32_t number = bounds->lower;
   for (;;) {
     AreaText::Lent text = area.LendText();
-    if (text.AppendListedInPlace(number)) {
-      // The steps in place, for as long as they go. The store comes first
-      // in the loop, so that the compiler sees it in every round and keeps
-      // the area's words in registers throughout.
-      for (;;) {
-        area.SetTextInPlace(text);
-        if (number == upper) return;
+    bool inPlace = text.AppendListedInPlace(number);
+    if (inPlace) {
+      // The steps in place, for as long as they go: no call between them,
+      // so that the compiler keeps the area's words in registers, and
+      // unrolled, so that it checks the numbers left against upper once a
+      // round rather than once a number.
+      area.SetTextInPlace(text);
+#pragma GCC unroll 4
+      while (number != upper) {
         ++number;
         text = area.LendText();
-        if (!text.AppendListedInPlace(number)) break;
+        inPlace = text.AppendListedInPlace(number);
+        if (!inPlace) break;
+        area.SetTextInPlace(text);
       }
+      if (inPlace) return;  // upper is listed
     }
     // A step that needs more (the first number, a new width, a text the
     // area refuses or has more to do for) goes the general way, with the
