@@ -61,22 +61,21 @@ void ListRange(std::string_view lowerText, std::string_view upperText, Area& are
   std::int32_t number = bounds->lower;
   for (;;) {
     AreaText::Lent text = area.LendText();
-    bool inPlace = text.AppendListedInPlace(number);
-    if (inPlace) {
+    if (text.AppendListedInPlace(number)) {
       // The steps in place, for as long as they go: no call between them,
-      // so that the compiler keeps the area's words in registers, and
+      // and the store first in each round, so that the compiler sees it in
+      // every round and keeps the area's words in registers throughout;
       // unrolled, so that it checks the numbers left against upper once a
-      // round rather than once a number.
-      area.SetTextInPlace(text);
+      // round of four rather than once a number.
+      bool inPlace = true;  // as the step so far is
 #pragma GCC unroll 4
-      while (number != upper) {
+      do {
+        area.SetTextInPlace(text);
+        if (number == upper) return;
         ++number;
         text = area.LendText();
         inPlace = text.AppendListedInPlace(number);
-        if (!inPlace) break;
-        area.SetTextInPlace(text);
-      }
-      if (inPlace) return;  // upper is listed
+      } while (inPlace);
     }
     // A step that needs more (the first number, a new width, a text the
     // area refuses or has more to do for) goes the general way, with the
