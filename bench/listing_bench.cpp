@@ -1,12 +1,16 @@
 // The range listing and the listing file, against the plainest fast ways to
 // write the same text.
 //
-// BM_ListRange fills an unlimited area; BM_BaselineToChars writes the same
-// listing once with std::to_chars into a buffer sized and touched beforehand,
-// so that neither page faults nor copies hide in it. Both report the time per
-// number ("per_number"); a listing whose cost grew with its length would show
-// a higher figure at 10^8 than at 10^6. "peak_growth_kib" is how much the
-// process's peak memory grew during the run.
+// BM_ListRange/lower/upper lists into an unlimited MemoryArea, as the Start
+// command does into the window; BM_DecadeGenerator writes the same listing
+// with the decade counter into a reused 1 MiB buffer (decade_generator.h),
+// and BM_BaselineToChars with std::to_chars into a buffer sized and touched
+// beforehand, so that neither page faults nor copies hide in it. Each
+// reports the time per number ("per_number"); a listing whose cost grew
+// with its length would show a higher figure at 10^8 than at 10^6.
+// "peak_growth_kib" is how much the process's peak memory grew during the
+// run. On a shared machine, run them interleaved:
+// --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true.
 //
 // BM_ReadAtRandomOffsets reads 100 characters at 1,000 random offsets of the
 // full 32-bit range's text; BM_Save writes the 1..10^8 text to a file on
@@ -23,7 +27,9 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
+#include "bench/decade_generator.h"
 #include "listing/area_text.h"
 #include "listing/list_range.h"
 #include "listing/listing_file.h"
@@ -46,16 +52,29 @@ long PeakKib() {
   return usage.ru_maxrss;  // KiB on Linux
 }
 
+double Numbers(const benchmark::State& state) {
+  return static_cast<double>(state.range(1) - state.range(0) + 1);
+}
+
 void BM_ListRange(benchmark::State& state) {
-  const std::string upper = std::to_string(state.range(0));
+  const std::string lower = std::to_string(state.range(0));
+  const std::string upper = std::to_string(state.range(1));
   const long peakBefore = PeakKib();
   for (auto _ : state) {
     listing::MemoryArea area;
-    listing::ListRange("1", upper, area);
+    listing::ListRange(lower, upper, area);
     benchmark::DoNotOptimize(area.Text().Length());
   }
-  SetPerNumber(state, static_cast<double>(state.range(0)));
+  SetPerNumber(state, Numbers(state));
   state.counters["peak_growth_kib"] = static_cast<double>(PeakKib() - peakBefore);
+}
+
+void BM_DecadeGenerator(benchmark::State& state) {
+  std::vector<char> buffer;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(bench::GenerateListing({state.range(0), state.range(1)}, buffer));
+  }
+  SetPerNumber(state, Numbers(state));
 }
 
 void BM_BaselineToChars(benchmark::State& state) {
@@ -75,15 +94,6 @@ void BM_BaselineToChars(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
   SetPerNumber(state, static_cast<double>(state.range(0)));
-}
-
-void BM_ListFullRange(benchmark::State& state) {
-  for (auto _ : state) {
-    listing::MemoryArea area;
-    listing::ListRange(std::to_string(kMin), std::to_string(kMax), area);
-    benchmark::DoNotOptimize(area.Text().Length());
-  }
-  SetPerNumber(state, 4294967296.0);
 }
 
 void BM_ReadAtRandomOffsets(benchmark::State& state) {
@@ -113,9 +123,15 @@ void BM_Save(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.ByteSize()));
 }
 
-BENCHMARK(BM_ListRange)->Arg(1000000)->Arg(100000000)->Unit(benchmark::kMillisecond);
+// 1..10^6, 1..10^8, and the full range once.
+void Ranges(benchmark::internal::Benchmark* benchmark) {
+  benchmark->Args({1, 1000000})->Args({1, 100000000})->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_ListRange)->Apply(Ranges);
+BENCHMARK(BM_DecadeGenerator)->Apply(Ranges);
+BENCHMARK(BM_ListRange)->Args({kMin, kMax})->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_DecadeGenerator)->Args({kMin, kMax})->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_BaselineToChars)->Arg(1000000)->Arg(100000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ListFullRange)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_ReadAtRandomOffsets)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Save)->Arg(100000000)->Unit(benchmark::kMillisecond);
 

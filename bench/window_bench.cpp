@@ -1,7 +1,13 @@
-// The real window, offscreen: pressing "Почни" until the output area has
-// painted its first screen after the listing, and the
+// The real window, offscreen. ListRange into the window's own output area,
+// per number, beside the same listing into an area that only holds its text
+// and beside the decade generator writing its characters
+// (decade_generator.h), at 1..10^6, 1..10^8 and over the full range; on a
+// shared machine run them interleaved (--benchmark_repetitions=3
+// --benchmark_enable_random_interleaving=true). Then pressing "Почни" until
+// the output area has painted its first screen after the listing, and the
 // keys and commands a user gives with the full 32-bit range on screen, each
-// until painted. Ends with the full range's peak memory growth and the CPU
+// until painted. Ends, unless --benchmark_filter names what to run, with the
+// peak memory the full range's listing into the window takes, and the CPU
 // an idle window uses while its caret blinks.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -12,12 +18,16 @@
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "app/Unit1.h"
+#include "bench/decade_generator.h"
 #include "components/application.h"
 #include "components/qt/qt_text_measurer.h"
 #include "components/text_model/line_layout.h"
@@ -38,26 +48,71 @@ void Paint() {
   form->re1->viewport()->repaint();
 }
 
+void SetPerNumber(benchmark::State& state) {
+  // Seconds per number, printed with an SI prefix ("3.1n" is 3.1 ns).
+  state.counters["per_number"] = benchmark::Counter(
+      static_cast<double>(state.range(1) - state.range(0) + 1),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// The Start command's listing into the window's area, without the click;
+// the view takes the text in the event loop, outside the time.
+void BM_ListIntoWindow(benchmark::State& state) {
+  const std::string lower = std::to_string(state.range(0));
+  const std::string upper = std::to_string(state.range(1));
+  for (auto _ : state) {
+    listing::ListRange(lower, upper, *form->re1);
+    state.PauseTiming();
+    Paint();
+    state.ResumeTiming();
+  }
+  SetPerNumber(state);
+}
+
+void BM_ListIntoMemoryArea(benchmark::State& state) {
+  const std::string lower = std::to_string(state.range(0));
+  const std::string upper = std::to_string(state.range(1));
+  for (auto _ : state) {
+    listing::MemoryArea area;
+    listing::ListRange(lower, upper, area);
+    benchmark::DoNotOptimize(area.Text().Length());
+  }
+  SetPerNumber(state);
+}
+
+void BM_DecadeGenerator(benchmark::State& state) {
+  std::vector<char> buffer;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(bench::GenerateListing({state.range(0), state.range(1)}, buffer));
+  }
+  SetPerNumber(state);
+}
+
+void Ranges(benchmark::internal::Benchmark* benchmark) {
+  benchmark->Args({1, 1000000})->Args({1, 100000000})->Unit(benchmark::kMillisecond);
+}
+void FullRange(benchmark::internal::Benchmark* benchmark) {
+  benchmark->Args({INT32_MIN, INT32_MAX})->Iterations(1)->Unit(benchmark::kSecond);
+}
+BENCHMARK(BM_ListIntoWindow)->Apply(Ranges);
+BENCHMARK(BM_ListIntoMemoryArea)->Apply(Ranges);
+BENCHMARK(BM_DecadeGenerator)->Apply(Ranges);
+BENCHMARK(BM_ListIntoWindow)->Apply(FullRange);
+BENCHMARK(BM_ListIntoMemoryArea)->Apply(FullRange);
+BENCHMARK(BM_DecadeGenerator)->Apply(FullRange);
+
 // Reports the time from the end of the click handler (the listing, into the
-// window's own area) to the first paint, and beside it the listing into the
-// window's area and into an area that only holds its text.
+// window's own area) to the first paint, and beside it the click itself.
 void BM_StartCommand(benchmark::State& state) {
   const std::string lower = std::to_string(state.range(0));
   const std::string upper = std::to_string(state.range(1));
   form->Edit1->setText(QString::fromStdString(lower));
   form->Edit2->setText(QString::fromStdString(upper));
-  double bare = 0;
   double inWindow = 0;
   double toPaint = 0;
   for (auto _ : state) {
     form->re1->Clear();
     Paint();
-    const auto bareStart = Clock::now();
-    {
-      listing::MemoryArea area;
-      listing::ListRange(lower, upper, area);
-    }
-    bare += Seconds(Clock::now() - bareStart);
     const auto start = Clock::now();
     form->Button1->click();
     const auto listed = Clock::now();
@@ -72,7 +127,6 @@ void BM_StartCommand(benchmark::State& state) {
   };
   state.counters["first_paint_ms"] = perIteration(toPaint);
   state.counters["listing_in_window_ms"] = perIteration(inWindow);
-  state.counters["listing_bare_ms"] = perIteration(bare);
 }
 
 bool fullRangeShown = false;
@@ -206,11 +260,24 @@ BENCHMARK(BM_SelectAllDeleteUndo)->UseManualTime()->Unit(benchmark::kMillisecond
 BENCHMARK(BM_ResizeByOnePixel)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LayOut)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
-long PeakKib() {
-  struct rusage usage {};
-  ::getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
+// The process's resident memory now and at its peak since the peak was last
+// reset, in KiB (Linux: /proc/self/status).
+long StatusKib(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string name;
+  long value = -1;
+  while (status >> name) {
+    if (name == field) {
+      status >> value;
+      break;
+    }
+    std::getline(status, name);
+  }
+  return value;
 }
+
+// Starts the peak anew, at what is resident now (Linux 4.0 and later).
+bool ResetPeak() { return static_cast<bool>(std::ofstream("/proc/self/clear_refs") << "5"); }
 
 double CpuSeconds() {
   struct rusage usage {};
@@ -223,9 +290,21 @@ void ReportMemoryAndIdleCpu() {
   form->re1->Clear();
   fullRangeShown = false;
   Paint();
-  const long before = PeakKib();
-  ShowFullRange();
-  std::printf("full range: peak memory growth %ld KiB\n", PeakKib() - before);
+  // The peak is started anew, so that what earlier benchmarks took does not
+  // hide what the listing takes.
+  const bool reset = ResetPeak();
+  const long before = StatusKib("VmRSS:");
+  form->Edit1->setText(QString::number(INT32_MIN));
+  form->Edit2->setText(QString::number(INT32_MAX));
+  form->Button1->click();
+  Paint();
+  if (reset) {
+    std::printf("full range listed into the window: peak memory growth %ld KiB\n",
+                StatusKib("VmHWM:") - before);
+  } else {
+    std::printf("full range listed into the window: the peak cannot be reset here\n");
+  }
+  form->re1->setFocus();
   const double cpu = CpuSeconds();
   QEventLoop idle;
   QTimer::singleShot(3000, &idle, &QEventLoop::quit);
@@ -245,10 +324,15 @@ int main(int argc, char* argv[]) {
     form = window.get();
     window->Show();
     (void)QTest::qWaitForWindowExposed(window.get());
+    // A run that names its benchmarks measures those alone.
+    bool filtered = false;
+    for (int i = 1; i < argc; ++i) {
+      filtered = filtered || std::string_view(argv[i]).starts_with("--benchmark_filter=");
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    ReportMemoryAndIdleCpu();
+    if (!filtered) ReportMemoryAndIdleCpu();
     form = nullptr;
   }
   return 0;

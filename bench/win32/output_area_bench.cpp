@@ -1,18 +1,25 @@
 // Times of the Windows output area on the full 32-bit range, as the user
 // meets them: taking a command's text, repainting, the keys that go far, a
-// step and a click, an edit of the whole text, a relayout; and a listing's
-// text set once per number. Each is the median of several runs, in milliseconds, the paint
-// it causes included.
+// step and a click, an edit of the whole text, a relayout. Each is the
+// median of several runs, in milliseconds, the paint it causes included.
+// Then ListRange per number into the area, beside the same listing into an
+// area that only holds its text and beside the decade generator writing its
+// characters (decade_generator.h), at 1..10^6, 1..10^8 and over the full
+// range.
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <iterator>
+#include <string>
 #include <vector>
 
+#include "bench/decade_generator.h"
 #include "components/handler_dispatch.h"
 #include "components/win32/output_area_window.h"
+#include "listing/list_range.h"
+#include "listing/memory_area.h"
 
 namespace components {
 
@@ -152,17 +159,49 @@ int main() {
     grow = -grow;
     Pump();
   });
-  // As a listing sets it: the text read, a number appended, the text set,
-  // once per number; then the message loop runs again.
-  Report("1..10^6 set once per number, then shown", 5, [] {
-    area->Clear();
-    for (std::int32_t number = 1; number <= 1000000; ++number) {
-      listing::AreaText text = area->Text();
-      text.AppendListed(number);
-      area->SetText(std::move(text));
+  // The listing per number, in nanoseconds: the window's area (its refresh
+  // and paint after the time), an area that only holds its text, and the
+  // generator, in turn for each range.
+  const struct {
+    const char* name;
+    std::int32_t lower;
+    std::int32_t upper;
+    int runs;
+  } ranges[] = {{"1..10^6", 1, 1000000, 5},
+                {"1..10^8", 1, 100000000, 3},
+                {"the full range", -2147483647 - 1, 2147483647, 1}};
+  std::vector<char> buffer;
+  for (const auto& range : ranges) {
+    const std::string lower = std::to_string(range.lower);
+    const std::string upper = std::to_string(range.upper);
+    const double numbers = static_cast<double>(range.upper) - range.lower + 1;
+    const auto perNumber = [numbers](double ms) { return ms * 1e6 / numbers; };
+    std::vector<double> window;
+    std::vector<double> memory;
+    std::vector<double> generator;
+    for (int run = 0; run < range.runs; ++run) {
+      double start = Now();
+      listing::ListRange(lower, upper, *area);
+      window.push_back(Now() - start);
+      Pump();
+      start = Now();
+      {
+        listing::MemoryArea memoryArea;
+        listing::ListRange(lower, upper, memoryArea);
+      }
+      memory.push_back(Now() - start);
+      start = Now();
+      volatile char last = bench::GenerateListing({range.lower, range.upper}, buffer);
+      (void)last;
+      generator.push_back(Now() - start);
     }
-    Pump();
-  });
+    for (auto* times : {&window, &memory, &generator}) std::sort(times->begin(), times->end());
+    std::printf(
+        "ListRange %-14s per number: window %.2f ns, MemoryArea %.2f ns, generator %.2f ns"
+        " (window %.0f ms)\n",
+        range.name, perNumber(window[window.size() / 2]), perNumber(memory[memory.size() / 2]),
+        perNumber(generator[generator.size() / 2]), window[window.size() / 2]);
+  }
   area = nullptr;
   return 0;
 }

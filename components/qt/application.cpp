@@ -1,10 +1,7 @@
 #include "components/application.h"
 
 #include <QByteArray>
-#include <QDir>
 #include <QFileInfo>
-#include <QFileInfoList>
-#include <QIcon>
 #include <QList>
 #include <QStringList>
 #include <QtGlobal>
@@ -16,20 +13,11 @@
 #include "components/form.h"
 #include "components/qt/qt_translations.h"
 #include "components/qt/session_end_watcher.h"
+#include "components/qt/window_icon.h"
 
 namespace components {
 
 namespace {
-
-// Every size of the icon in folder, smallest first: the desktop picks the
-// one that fits where it shows it (title bar, task bar, window switcher).
-QIcon IconSizes(const QString& folder) {
-  QIcon icon;
-  const QFileInfoList images =
-      QDir(folder).entryInfoList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
-  for (const QFileInfo& image : images) icon.addFile(image.filePath());
-  return icon;
-}
 
 // Why there is no display to open, naming what was looked for: the variable
 // that names the display of each platform that QT_QPA_PLATFORM asks for, or
@@ -178,7 +166,8 @@ TApplication::~TApplication() {
 
 void TApplication::Initialize(const ProgramIdentity& identity) {
   InstallQtTranslations();
-  QApplication::setWindowIcon(IconSizes(QString::fromStdString(identity.icon)));
+  iconFolder_ = QString::fromStdString(identity.icon);
+  SetFirstWindowIcon(iconFolder_);
   QApplication::setApplicationVersion(QString::fromStdString(identity.version));
   QGuiApplication::setDesktopFileName(QString::fromStdString(identity.desktopFileName));
 }
@@ -192,7 +181,10 @@ std::string TApplication::Title() const {
 }
 
 int TApplication::Run() {
-  if (TForm* form = MainForm()) form->Show();
+  if (TForm* form = MainForm()) {
+    form->Show();
+    if (!iconFolder_.isEmpty()) CompleteWindowIconAfterFirstPaint(*form, iconFolder_);
+  }
   return QApplication::exec();
 }
 

@@ -40,6 +40,7 @@ class TApplication : public ApplicationCore {
   int argc_ = 1;
   char* argv_[2] = {nullptr, nullptr};
   std::unique_ptr<QApplication> qt_;
+  QString iconFolder_;  // the icon's images, for the sizes that follow the first paint
   // Close requests by signal, as the end of the desktop session sends them.
   std::unique_ptr<SessionEndWatcher> sessionEnd_;
 };

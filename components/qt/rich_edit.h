@@ -22,9 +22,9 @@ namespace components {
 // this widget hands it Qt's events, paints the lines it names, blinks the
 // caret, and speaks Qt's clipboard, drag and drop, input method and
 // accessibility.
-class TRichEdit : public TControlOf<QAbstractScrollArea>,
-                  public listing::OutputArea,
-                  private text_model::OutputAreaHost {
+class TRichEdit final : public TControlOf<QAbstractScrollArea>,
+                        public listing::OutputArea,
+                        private text_model::OutputAreaHost {
   Q_OBJECT
  public:
   enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
@@ -52,6 +52,9 @@ class TRichEdit : public TControlOf<QAbstractScrollArea>,
   void Clear() override { area_.Clear(); }
   listing::AreaText Text() const override { return area_.Text(); }
   void SetText(listing::AreaText&& text) override { area_.SetText(std::move(text)); }
+  // A listing's store in place (text_model/in_place_store.h).
+  listing::AreaText::Lent LendText() const noexcept { return area_.LendText(); }
+  void SetTextInPlace(const listing::AreaText::Lent& text) noexcept { area_.SetTextInPlace(text); }
 
   // What the view shows, for the accessibility interface and tests.
   const text_model::OutputAreaController& Controller() const noexcept { return area_; }

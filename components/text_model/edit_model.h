@@ -29,6 +29,16 @@ class EditModel {
     anchor_ = 0;
     if (!undo_.empty() || !redo_.empty()) ForgetHistory();
   }
+  // For a listing's store in place (in_place_store.h): the text, lent
+  // growable only when the caller says it can take it back so and SetText
+  // would change nothing else here (the caret and the anchor at the start,
+  // no history to forget); and SetText for a text lent so and grown in place
+  // since, which then is the text alone.
+  listing::AreaText::Lent LendText(bool growable) const noexcept {
+    // Read whole, not in turn: a listing's loop then reads it once.
+    return text_.Lend(growable & (caret_ == 0) & (anchor_ == 0) & undo_.empty() & redo_.empty());
+  }
+  void SetTextInPlace(const listing::AreaText::Lent& text) noexcept { text_.TakeBack(text); }
 
   std::uint64_t Caret() const noexcept { return caret_; }
   std::uint64_t Anchor() const noexcept { return anchor_; }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "components/text_model/edit_model.h"
+#include "components/text_model/in_place_store.h"
 #include "components/text_model/line_layout.h"
 #include "components/text_model/output_area_commands.h"
 #include "components/text_model/output_area_host.h"
@@ -105,6 +106,14 @@ class OutputAreaController {
     TextReplaced();
   }
   void Clear() { SetText(listing::AreaText()); }
+  // A listing's store in place (in_place_store.h): after the first of its
+  // stores, each one changes only the text and its count of changes.
+  listing::AreaText::Lent LendText() const noexcept {
+    return LendForStore(model_, topLine_, layoutStale_, refreshPending_);
+  }
+  void SetTextInPlace(const listing::AreaText::Lent& text) noexcept {
+    StoreInPlace(text, model_, textVersion_);
+  }
 
   // --- What the view shows
   const EditModel& Model() const noexcept { return model_; }

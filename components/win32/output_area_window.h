@@ -32,7 +32,7 @@ class OutputAreaDropTarget;
 //
 // The window procedure lets no exception out: what escapes goes to
 // HandleEscapedError (handler_dispatch.h), and the area carries on.
-class OutputAreaWindow : public listing::OutputArea, private text_model::OutputAreaHost {
+class OutputAreaWindow final : public listing::OutputArea, private text_model::OutputAreaHost {
  public:
   enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 
@@ -69,6 +69,9 @@ class OutputAreaWindow : public listing::OutputArea, private text_model::OutputA
   void Clear() override { area_.Clear(); }
   listing::AreaText Text() const override { return area_.Text(); }
   void SetText(listing::AreaText&& text) override { area_.SetText(std::move(text)); }
+  // A listing's store in place (text_model/in_place_store.h).
+  listing::AreaText::Lent LendText() const noexcept { return area_.LendText(); }
+  void SetTextInPlace(const listing::AreaText::Lent& text) noexcept { area_.SetTextInPlace(text); }
 
   // What the view shows, for assistive technology and tests.
   const text_model::OutputAreaController& Controller() const noexcept { return area_; }

@@ -5,10 +5,8 @@
 namespace components {
 
 TRichEdit::TRichEdit(TForm& form)
-    : TControl(form),
-      area_(std::make_unique<OutputAreaWindow>(form.Handle(), RECT{0, 0, 0, 0}, form.Font(),
-                                               form.NextControlId())) {
-  Adopt(area_->Handle());
+    : TControl(form), area_(form.Handle(), RECT{0, 0, 0, 0}, form.Font(), form.NextControlId()) {
+  Adopt(area_.Handle());
 }
 
 // The area's window goes with it, before the control's own end.

@@ -120,12 +120,13 @@ class PieceList {
  public:
   using Part = AreaText::Part;
 
-  // The pieces of text as its copy sees them.
+  // The pieces of text as its copy sees them, the tail last.
   static std::vector<Part> Of(const AreaText& text) {
+    const AreaText::Handle& h = text.h_;
     std::vector<Part> parts;
-    parts.reserve(text.pieces_ + 4);
-    for (std::size_t i = 0; i < text.pieces_; ++i) {
-      const AreaText::StoredPiece& stored = text.shared_->pieces[i];
+    parts.reserve(h.pieces + 5);
+    for (std::size_t i = 0; i < h.pieces; ++i) {
+      const AreaText::StoredPiece& stored = h.shared->pieces[i];
       Part part{stored.isRun,
                 stored.run,
                 stored.bytes,
@@ -134,6 +135,9 @@ class PieceList {
                 text.PieceLength(i)};
       if (part.isRun) part.run.last = LocateInRun(stored.run, part.length - 1).number;
       parts.push_back(std::move(part));
+    }
+    if (h.HasTail()) {
+      parts.push_back(Part{true, h.Tail(), nullptr, 0, 0, h.length - h.closedLength});
     }
     return parts;
   }
@@ -231,92 +235,116 @@ std::shared_ptr<AreaText::Bytes> AreaText::Bytes::Make(std::size_t capacity) {
 
 AreaText::AreaText(std::string_view text) { Append(text); }
 
-void AreaText::FindStretch(std::int64_t number) noexcept {
-  const EqualWidthStretch stretch = FirstStretch({number, INT64_MAX});
-  shared_->stretchLast = stretch.numbers.last;
-  shared_->cellWidth = stretch.cellWidth;
-}
-
 // Out of line: the listing's loop releases a text per number, and only
 // the rare last release deletes.
 void AreaText::Destroy(Shared* shared) noexcept { delete shared; }
 
 std::uint64_t AreaText::PieceLength(std::size_t index) const noexcept {
-  const std::uint64_t end = index + 1 < pieces_ ? shared_->pieces[index + 1].start : length_;
-  return end - shared_->pieces[index].start;
+  const std::vector<StoredPiece>& pieces = h_.shared->pieces;
+  const std::uint64_t end = index + 1 < h_.pieces ? pieces[index + 1].start : h_.closedLength;
+  return end - pieces[index].start;
 }
 
 std::uint64_t AreaText::PieceBytes(std::size_t index) const noexcept {
-  const std::uint64_t end = index + 1 < pieces_ ? shared_->pieces[index + 1].startByte : bytes_;
-  return end - shared_->pieces[index].startByte;
+  const std::vector<StoredPiece>& pieces = h_.shared->pieces;
+  const std::uint64_t end =
+      index + 1 < h_.pieces ? pieces[index + 1].startByte : h_.closedLength + h_.extraBytes;
+  return end - pieces[index].startByte;
+}
+
+void AreaText::FindStretch() noexcept {
+  const EqualWidthStretch stretch = FirstStretch({h_.tailLast, INT64_MAX});
+  h_.stretchLast =
+      static_cast<std::int32_t>(std::min<std::int64_t>(stretch.numbers.last, INT32_MAX));
+  h_.cellWidth = static_cast<std::uint32_t>(stretch.cellWidth);
+}
+
+void AreaText::StartTail(NumberRun numbers) noexcept {
+  h_.tailFirst = static_cast<std::int32_t>(numbers.first);
+  h_.tailLast = static_cast<std::int32_t>(numbers.last);
+  h_.length = h_.closedLength + RunLength(numbers);
+  FindStretch();
 }
 
 void AreaText::MakeAppendable() {
-  if (shared_ == nullptr) {
-    shared_ = new Shared;
+  if (h_.shared == nullptr) {
+    h_.shared = new Shared;
     return;
   }
-  shared_->stretchLast = INT64_MIN;
-  if (IsNewest()) return;
-  if (shared_->references == 1) {
+  std::vector<StoredPiece>& pieces = h_.shared->pieces;
+  if (pieces.size() == h_.pieces) return;
+  if (h_.shared->references == 1) {
     // No other copy needs what lies past this one's end: cut it off.
-    shared_->pieces.resize(pieces_);
-    if (pieces_ != 0 && shared_->pieces.back().isRun) {
-      StoredPiece& last = shared_->pieces.back();
-      last.run.last = LocateInRun(last.run, PieceLength(pieces_ - 1) - 1).number;
-    }
-    shared_->newestLength = length_;
+    pieces.resize(h_.pieces);
     return;
   }
-  Adopt(PieceList::Of(*this));
+  auto* own = new Shared;
+  own->pieces.assign(pieces.begin(), pieces.begin() + static_cast<std::ptrdiff_t>(h_.pieces));
+  Release();
+  h_.shared = own;
+}
+
+void AreaText::CloseTail() {
+  if (!h_.HasTail()) return;
+  MakeAppendable();
+  h_.shared->pieces.push_back(
+      StoredPiece{h_.closedLength, h_.closedLength + h_.extraBytes, true, h_.Tail(), nullptr, 0});
+  ++h_.pieces;
+  h_.closedLength = h_.length;
+  h_.stretchLast = INT32_MIN;
 }
 
 void AreaText::Adopt(std::vector<Part> parts) {
-  auto* shared = new Shared;
-  shared->pieces.reserve(parts.size());
+  Handle adopted;
+  // A run at the end is the tail.
+  const bool tail = !parts.empty() && parts.back().isRun;
+  const std::size_t closed = parts.size() - (tail ? 1 : 0);
   std::uint64_t length = 0;
   std::uint64_t bytes = 0;
-  for (Part& part : parts) {
-    shared->pieces.push_back(
-        StoredPiece{length, bytes, part.isRun, part.run, std::move(part.bytes), part.offset});
-    length += part.length;
-    bytes += part.isRun ? part.length : part.byteLength;
+  if (closed != 0) {
+    adopted.shared = new Shared;
+    adopted.shared->pieces.reserve(closed);
+    for (std::size_t i = 0; i < closed; ++i) {
+      Part& part = parts[i];
+      adopted.shared->pieces.push_back(
+          StoredPiece{length, bytes, part.isRun, part.run, std::move(part.bytes), part.offset});
+      length += part.length;
+      bytes += part.isRun ? part.length : part.byteLength;
+    }
   }
-  shared->newestLength = length;
+  adopted.pieces = closed;
+  adopted.closedLength = length;
+  adopted.length = length;
+  adopted.extraBytes = bytes - length;
   Release();
-  shared_ = shared;
-  pieces_ = shared->pieces.size();
-  length_ = length;
-  bytes_ = bytes;
+  h_ = adopted;
+  if (tail) StartTail(parts.back().run);
 }
 
 void AreaText::AppendListing(NumberRun numbers) {
-  MakeAppendable();
-  const std::uint64_t length = RunLength(numbers);
-  std::vector<StoredPiece>& pieces = shared_->pieces;
-  if (pieces_ != 0 && pieces.back().isRun && pieces.back().run.last + 1 == numbers.first) {
-    pieces.back().run.last = numbers.last;
-  } else {
-    pieces.push_back(StoredPiece{length_, bytes_, true, numbers, nullptr, 0});
-    ++pieces_;
+  if (h_.HasTail() && std::int64_t{h_.tailLast} + 1 == numbers.first) {
+    h_.tailLast = static_cast<std::int32_t>(numbers.last);
+    h_.length += RunLength(numbers);
+    FindStretch();
+    return;
   }
-  length_ += length;
-  bytes_ += length;
-  shared_->newestLength = length_;
+  CloseTail();
+  StartTail(numbers);
 }
 
 void AreaText::Append(std::string_view text) {
   if (text.empty()) return;
+  CloseTail();
   MakeAppendable();
-  std::vector<StoredPiece>& pieces = shared_->pieces;
+  std::vector<StoredPiece>& pieces = h_.shared->pieces;
   while (!text.empty()) {
     // A last literal piece whose bytes end its block may grow in place: no
     // other text sees the bytes past it.
     Bytes* tail = nullptr;
     std::size_t lastBytes = 0;
-    if (pieces_ != 0 && !pieces.back().isRun) {
+    if (h_.pieces != 0 && !pieces.back().isRun) {
       const StoredPiece& last = pieces.back();
-      lastBytes = static_cast<std::size_t>(PieceBytes(pieces_ - 1));
+      lastBytes = static_cast<std::size_t>(PieceBytes(h_.pieces - 1));
       if (last.offset + lastBytes == last.bytes->used) tail = last.bytes.get();
     }
     if (tail != nullptr && lastBytes < kMaxLiteralPiece) {
@@ -335,24 +363,26 @@ void AreaText::Append(std::string_view text) {
     std::shared_ptr<Bytes> block = tail != nullptr && tail->capacity - tail->used >= take
                                        ? pieces.back().bytes
                                        : Bytes::Make(std::max(text.size(), kMaxLiteralPiece));
-    pieces.push_back(StoredPiece{length_, bytes_, false, {}, block, block->used});
-    ++pieces_;
+    pieces.push_back(
+        StoredPiece{h_.length, h_.length + h_.extraBytes, false, {}, block, block->used});
+    ++h_.pieces;
     AppendBytes(*block, text.substr(0, take));
     text.remove_prefix(take);
   }
-  shared_->newestLength = length_;
 }
 
 void AreaText::AppendBytes(Bytes& block, std::string_view bytes) noexcept {
   std::memcpy(block.data.get() + block.used, bytes.data(), bytes.size());
   block.used += bytes.size();
-  length_ += CountCharacters(bytes);
-  bytes_ += bytes.size();
+  const std::uint64_t characters = CountCharacters(bytes);
+  h_.length += characters;
+  h_.closedLength += characters;
+  h_.extraBytes += bytes.size() - characters;
 }
 
 void AreaText::Erase(std::uint64_t from, std::uint64_t count) {
-  if (from >= length_ || count == 0) return;
-  const std::uint64_t to = from + std::min(count, length_ - from);
+  if (from >= h_.length || count == 0) return;
+  const std::uint64_t to = from + std::min(count, h_.length - from);
   const std::vector<Part> parts = PieceList::Of(*this);
   PieceList edited;
   std::uint64_t start = 0;
@@ -371,7 +401,7 @@ void AreaText::Erase(std::uint64_t from, std::uint64_t count) {
 
 void AreaText::Insert(std::uint64_t at, std::string_view text) {
   if (text.empty()) return;
-  if (at >= length_) {
+  if (at >= h_.length) {
     Append(text);
     return;
   }
@@ -382,7 +412,7 @@ void AreaText::Insert(std::uint64_t at, const AreaText& text) {
   if (text.Empty()) return;
   // Its pieces are taken before this text changes: text may be this one.
   const std::vector<Part> inserted = PieceList::Of(text);
-  Splice(std::min(at, length_), [&](PieceList& edited) {
+  Splice(std::min(at, h_.length), [&](PieceList& edited) {
     for (const Part& part : inserted) edited.Add(part);
   });
 }
@@ -414,8 +444,8 @@ void AreaText::Splice(std::uint64_t at, const AddInserted& addInserted) {
 
 AreaText AreaText::Slice(std::uint64_t from, std::uint64_t count) const {
   AreaText slice;
-  if (from >= length_ || count == 0) return slice;
-  const std::uint64_t to = from + std::min(count, length_ - from);
+  if (from >= h_.length || count == 0) return slice;
+  const std::uint64_t to = from + std::min(count, h_.length - from);
   PieceList kept;
   std::uint64_t start = 0;
   for (const Part& part : PieceList::Of(*this)) {
@@ -430,15 +460,18 @@ AreaText AreaText::Slice(std::uint64_t from, std::uint64_t count) const {
 }
 
 std::size_t AreaText::PieceIndexAt(std::uint64_t offset) const noexcept {
-  const auto begin = shared_->pieces.begin();
+  if (offset >= h_.closedLength) return h_.pieces;  // the tail
+  const auto begin = h_.shared->pieces.begin();
   const auto found = std::upper_bound(
-      begin, begin + static_cast<std::ptrdiff_t>(pieces_), offset,
+      begin, begin + static_cast<std::ptrdiff_t>(h_.pieces), offset,
       [](std::uint64_t value, const StoredPiece& piece) { return value < piece.start; });
   return static_cast<std::size_t>(found - begin) - 1;
 }
 
 AreaText::Piece AreaText::PieceAt(std::size_t index) const {
-  const StoredPiece& stored = shared_->pieces[index];
+  if (index == h_.pieces)
+    return {h_.closedLength, h_.length - h_.closedLength, true, h_.Tail(), {}};
+  const StoredPiece& stored = h_.shared->pieces[index];
   Piece piece{stored.start, PieceLength(index), stored.isRun, stored.run, {}};
   if (piece.isRun) {
     piece.run.last = LocateInRun(stored.run, piece.length - 1).number;
@@ -451,10 +484,10 @@ AreaText::Piece AreaText::PieceAt(std::size_t index) const {
 
 template <typename Sink>
 void AreaText::CopyTo(Sink& sink, std::uint64_t from, std::uint64_t count) const {
-  if (from >= length_) return;
-  count = std::min(count, length_ - from);
+  if (from >= h_.length) return;
+  count = std::min(count, h_.length - from);
   std::size_t index = PieceIndexAt(from);
-  std::uint64_t inPiece = from - shared_->pieces[index].start;
+  std::uint64_t inPiece = from - PieceAt(index).start;
   while (count > 0) {
     const Piece piece = PieceAt(index);
     const std::uint64_t take = std::min(piece.length - inPiece, count);
@@ -472,8 +505,8 @@ void AreaText::CopyTo(Sink& sink, std::uint64_t from, std::uint64_t count) const
 }
 
 std::string AreaText::Read(std::uint64_t from, std::uint64_t count) const {
-  if (from >= length_) return {};
-  StringSink sink(static_cast<std::size_t>(std::min(count, length_ - from)));
+  if (from >= h_.length) return {};
+  StringSink sink(static_cast<std::size_t>(std::min(count, h_.length - from)));
   CopyTo(sink, from, count);
   return std::move(sink).Take();
 }
@@ -486,9 +519,9 @@ void AreaText::ForEachChunk(std::uint64_t from, std::uint64_t count, const Chunk
 }
 
 bool operator==(const AreaText& a, const AreaText& b) {
-  if (a.length_ != b.length_ || a.bytes_ != b.bytes_) return false;
+  if (a.Length() != b.Length() || a.ByteSize() != b.ByteSize()) return false;
   constexpr std::uint64_t kStep = 1 << 16;
-  for (std::uint64_t at = 0; at < a.length_; at += kStep) {
+  for (std::uint64_t at = 0; at < a.h_.length; at += kStep) {
     if (a.Read(at, kStep) != b.Read(at, kStep)) return false;
   }
   return true;

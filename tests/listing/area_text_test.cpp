@@ -187,6 +187,78 @@ TEST(AreaText, ReadAppendStoreKeepsOnePiece) {
   EXPECT_EQ(stored.ToString(), NaiveListing(-50, 50000));
 }
 
+TEST(AreaText, ALentTextGrowsInPlaceAndIsTakenBack) {
+  AreaText text = Listed(1, 5);
+  AreaText::Lent lent = text.Lend();
+  ASSERT_TRUE(lent.AppendListedInPlace(6));
+  ASSERT_TRUE(lent.AppendListedInPlace(7));
+  EXPECT_EQ(lent.Length(), NaiveListing(1, 7).size());
+  // Not taken back, as an area that refuses it: the lender is as it was.
+  EXPECT_EQ(text.ToString(), NaiveListing(1, 5));
+  text.TakeBack(lent);
+  EXPECT_EQ(text.ToString(), NaiveListing(1, 7));
+  EXPECT_EQ(text.PieceCount(), 1u);
+  text.AppendListed(8);
+  EXPECT_EQ(text.ToString(), NaiveListing(1, 8));
+}
+
+TEST(AreaText, ALentTextGrowsInPlaceOnlyByTheNextNumberOfTheSameWidth) {
+  const struct {
+    const char* what;
+    AreaText text;
+    std::int32_t number;
+  } refused[] = {
+      {"an empty text", AreaText(), 1},
+      {"a literal end", AreaText("1  "), 2},
+      {"a gap", Listed(1, 5), 7},
+      {"the same number again", Listed(1, 5), 5},
+      {"ten after nine", Listed(1, 9), 10},
+      {"minus nine after minus ten", Listed(-12, -10), -9},
+      {"zero after minus one", Listed(-3, -1), 0},
+      {"a billion", Listed(999999998, 999999999), 1000000000},
+      {"past the top", Listed(kMax - 1, kMax), kMin},
+  };
+  for (const auto& r : refused) {
+    AreaText::Lent lent = r.text.Lend();
+    EXPECT_FALSE(lent.AppendListedInPlace(r.number)) << r.what;
+    EXPECT_EQ(lent.Length(), r.text.Length()) << r.what;
+    // The general way takes them all.
+    AreaText general(lent);
+    general.AppendListed(r.number);
+    EXPECT_EQ(general.ToString(), r.text.ToString() + FormatNumber(r.number) + "  ") << r.what;
+  }
+}
+
+TEST(AreaText, ALentTextGrowsOnlyAsFarAsItWasLentFor) {
+  const AreaText text = Listed(1, 3);
+  EXPECT_FALSE(text.Lend(false).AppendListedInPlace(4));
+  // "1  2  3  " is 9 characters; 4 makes 12.
+  EXPECT_FALSE(text.Lend(true, 11).AppendListedInPlace(4));
+  AreaText::Lent lent = text.Lend(true, 12);
+  EXPECT_TRUE(lent.AppendListedInPlace(4));
+  EXPECT_FALSE(lent.AppendListedInPlace(5));
+}
+
+TEST(AreaText, ACountedCopyOfALentTextStandsOnItsOwn) {
+  AreaText lender("Од ");
+  lender.AppendListing({1, 20});
+  AreaText::Lent lent = lender.Lend();
+  ASSERT_TRUE(lent.AppendListedInPlace(21));
+  const AreaText copy(lent);
+  // The lender goes on otherwise; the copy keeps what it was lent, grown.
+  lender.Append("x");
+  lender.Erase(0, 2);
+  EXPECT_EQ(copy.ToString(), "Од " + NaiveListing(1, 21));
+  EXPECT_EQ(copy.ByteSize(), copy.ToString().size());
+  EXPECT_EQ(lender.ToString(), " " + NaiveListing(1, 20) + "x");
+
+  // Taken back by a text that did not lend it, it is such a copy.
+  AreaText other("old");
+  other.TakeBack(lender.Lend());
+  lender.Append("y");
+  EXPECT_EQ(other.ToString(), " " + NaiveListing(1, 20) + "x");
+}
+
 TEST(AreaText, LiteralAndRunPiecesMix) {
   AreaText text("Од ");
   text.AppendListed(7);

@@ -250,12 +250,18 @@ pid=$!
 if window=$(wait_for_window Тарвело); then
   # The window shows the program's icon, and an X11 desktop can tie it to the
   # desktop entry: its WM_CLASS class is the entry's StartupWMClass.
-  # -len: the largest sizes are more than xprop reads by default.
-  shown=$(xprop -len 1000000 -id "$window" -notype -f _NET_WM_ICON 32c _NET_WM_ICON | sed 's/^_NET_WM_ICON = //')
-  # Every size, smallest first, as the window manager picks among them.
+  # Every size, smallest first, as the window manager picks among them; the
+  # larger ones follow the window's first paint, so they are waited for.
   images=()
   for size in "${icon_sizes[@]}"; do images+=("$(built_icon "$size")"); done
-  [[ "$shown" == "$("$icon_cardinals" "${images[@]}")" ]] \
+  expected_icon=$("$icon_cardinals" "${images[@]}")
+  for ((i = 0; i < 100; i++)); do
+    # -len: the largest sizes are more than xprop reads by default.
+    shown=$(xprop -len 1000000 -id "$window" -notype -f _NET_WM_ICON 32c _NET_WM_ICON | sed 's/^_NET_WM_ICON = //')
+    [[ "$shown" == "$expected_icon" ]] && break
+    sleep 0.1
+  done
+  [[ "$shown" == "$expected_icon" ]] \
     || fail "the window's icon is not the rendered sizes of tarvelo.svg: ${shown:0:80}"
   wm_class=$(xprop -id "$window" -notype WM_CLASS | sed -n 's/^WM_CLASS = "[^"]*", "\(.*\)"$/\1/p')
   [[ -n "$(entry StartupWMClass)" && "$wm_class" == "$(entry StartupWMClass)" ]] \

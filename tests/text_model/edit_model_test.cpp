@@ -103,6 +103,48 @@ TEST(EditModel, TextSetByACommandForgetsTheHistory) {
   EXPECT_EQ(model.Caret(), 0u);
 }
 
+TEST(EditModel, ALentTextGrowsInPlaceOnlyWhereSetTextWouldChangeNothingElse) {
+  const auto listed = [] {
+    EditModel model;
+    listing::AreaText text;
+    text.AppendListing({1, 3});
+    model.SetText(std::move(text));
+    return model;
+  };
+  EditModel model = listed();
+  listing::AreaText::Lent lent = model.LendText(true);
+  ASSERT_TRUE(lent.AppendListedInPlace(4));
+  model.SetTextInPlace(lent);
+  EXPECT_EQ(model.Text().ToString(), "1  2  3  4  ");
+
+  const struct {
+    const char* what;
+    bool callerCanTakeItBack;
+    void (*change)(EditModel&);
+  } states[] = {
+      {"the caller cannot take it back", false, [](EditModel&) {}},
+      {"a caret away from the start", true, [](EditModel& m) { m.MoveCaret(4, false); }},
+      {"a selection", true, [](EditModel& m) { m.Select(2, 0); }},
+      {"an edit to undo", true,
+       [](EditModel& m) {
+         m.MoveCaret(m.Length(), false);
+         m.Insert("x", true);
+         m.MoveCaret(0, false);
+       }},
+      {"an edit to redo", true,
+       [](EditModel& m) {
+         m.Insert("x", true);
+         m.Undo();
+         m.MoveCaret(0, false);
+       }},
+  };
+  for (const auto& state : states) {
+    EditModel changed = listed();
+    state.change(changed);
+    EXPECT_FALSE(changed.LendText(state.callerCanTakeItBack).AppendListedInPlace(4)) << state.what;
+  }
+}
+
 TEST(EditModel, WordBoundaries) {
   const EditModel model = WithText("12  345  -6\nab");
   const struct {
