@@ -268,6 +268,7 @@ class Reader {
     for (const Property& property : widget.properties) SetFormProperty(property);
     for (const Widget& child : widget.children) ReadComponent(child);
     ReadTabStops();
+    PlaceLabelsBeforeTheirControls();
     ReadConnections();
     for (const auto& component : form_.Components()) {
       if (auto* loaded = dynamic_cast<TComponent*>(component.get())) loaded->Loaded();
@@ -338,6 +339,27 @@ class Reader {
                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
       }
       previous = control->Handle();
+    }
+  }
+
+  // Screen readers name a system edit field by the label that comes before
+  // it in window order (the MSAA proxies of Windows and Wine do). So a label
+  // whose caption is a control's accessible name goes just before that
+  // control; labels take no focus, so the tab order stays.
+  void PlaceLabelsBeforeTheirControls() {
+    for (const auto& component : form_.Components()) {
+      const auto* control = dynamic_cast<const TControl*>(component.get());
+      if (control == nullptr || control->AccessibleName().empty()) continue;
+      for (const auto& other : form_.Components()) {
+        const auto* label = dynamic_cast<const TLabel*>(other.get());
+        if (label == nullptr || label->Text() != control->AccessibleName()) continue;
+        const HWND before = GetWindow(control->Handle(), GW_HWNDPREV);
+        if (before != label->Handle()) {
+          SetWindowPos(label->Handle(), before != nullptr ? before : HWND_TOP, 0, 0, 0, 0,
+                       SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        }
+        break;
+      }
     }
   }
 
