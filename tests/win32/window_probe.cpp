@@ -471,8 +471,8 @@ int WaitForEvent(HWND control, const std::wstring& kind, UINT ms) {
   DWORD processId = 0;
   GetWindowThreadProcessId(control, &processId);
   // Out of context: the events come to this thread's queue.
-  HWINEVENTHOOK hook = SetWinEventHook(awaited.event, awaited.event, nullptr, OnWinEvent,
-                                       processId, 0, WINEVENT_OUTOFCONTEXT);
+  HWINEVENTHOOK hook = SetWinEventHook(awaited.event, awaited.event, nullptr, OnWinEvent, processId,
+                                       0, WINEVENT_OUTOFCONTEXT);
   if (hook == nullptr) return kNoControl;
   Print(L"watching");
   const bool seen = WaitFor(ms, [] {
