@@ -1,0 +1,213 @@
+#include "components/text_model/accessible_text.h"
+
+#include <algorithm>
+
+namespace text_model {
+namespace {
+
+bool IsHigh(char16_t c) noexcept { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLow(char16_t c) noexcept { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// Whether index is the second unit of a surrogate pair.
+bool InsidePair(const std::u16string& text, std::size_t index) noexcept {
+  return index > 0 && index < text.size() && IsLow(text[index]) && IsHigh(text[index - 1]);
+}
+
+}  // namespace
+
+std::u16string ToUtf16(std::string_view utf8) {
+  std::u16string text;
+  text.reserve(utf8.size());
+  for (std::size_t at = 0; at < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[at]);
+    const int extra = lead < 0x80 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
+    char32_t c = extra == 0 ? lead : lead & (0x3F >> extra);
+    bool valid = extra >= 0 && lead < 0xF8 && at + static_cast<std::size_t>(extra) < utf8.size();
+    for (int i = 1; valid && i <= extra; ++i) {
+      const auto next = static_cast<unsigned char>(utf8[at + static_cast<std::size_t>(i)]);
+      valid = (next & 0xC0) == 0x80;
+      c = (c << 6) | (next & 0x3F);
+    }
+    if (!valid || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+      text.push_back(u'\xFFFD');
+      ++at;
+      while (at < utf8.size() && (static_cast<unsigned char>(utf8[at]) & 0xC0) == 0x80) ++at;
+      continue;
+    }
+    at += static_cast<std::size_t>(extra) + 1;
+    if (c >= 0x10000) {
+      text.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+      text.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+    } else {
+      text.push_back(static_cast<char16_t>(c));
+    }
+  }
+  return text;
+}
+
+void AccessibleText::Follow(const EditModel& model, const LineLayout& layout,
+                            std::uint64_t version) {
+  model_ = &model;
+  layout_ = &layout;
+  const std::uint64_t length = model.Length();
+  if (length <= kWholeText) {
+    if (made_ && version == version_ && base_ == 0 && end_ == length) return;
+    base_ = 0;
+    end_ = length;
+    center_ = 0;
+    lines_ = 0;  // no window of lines to keep
+    version_ = version;
+    Read();
+    return;
+  }
+
+  const std::uint64_t caretLine = layout.LineOf(model.Caret());
+  const std::uint64_t center = layout.LineOf(std::min(center_, length));
+  const bool inMiddle = made_ && lines_ > 0 && caretLine + kWindowLines / 2 >= center &&
+                        caretLine <= center + kWindowLines / 2;
+  if (inMiddle && version == version_) return;
+  version_ = version;
+  if (!inMiddle) {
+    Center(caretLine);
+    Read();
+    return;
+  }
+  // The text changed by an edit at the caret: the text before the caret is
+  // as it was, and so are the lines up to the caret's, so the window keeps
+  // its start. Its end moves with the edit while that stays within a line or
+  // two of the window's lines, so that the lines the edit wraps anew do not
+  // make the change reach the window's end.
+  const std::uint64_t moved =
+      length >= length_ ? end_ + (length - length_) : end_ - std::min(end_, length_ - length);
+  const bool startKept = base_ < length && layout.LineStart(layout.LineOf(base_)) == base_ &&
+                         base_ <= model.SelectionStart();
+  if (!startKept) {
+    Center(caretLine);
+  } else {
+    const std::uint64_t first = layout.LineOf(base_);
+    const std::uint64_t lines =
+        moved > base_ && moved <= length ? layout.LineOf(moved - 1) - first + 1 : 0;
+    if (moved >= model.SelectionEnd() && lines + 2 >= lines_ && lines <= lines_ + 2) {
+      end_ = moved;
+    } else {
+      end_ = layout.LineEnd(std::min(layout.LineCount() - 1, first + lines_ - 1));
+    }
+  }
+  Read();
+}
+
+void AccessibleText::Center(std::uint64_t caretLine) {
+  const LineLayout& layout = *layout_;
+  const std::uint64_t first = caretLine > kWindowLines ? caretLine - kWindowLines : 0;
+  const std::uint64_t last = std::min(layout.LineCount() - 1, caretLine + kWindowLines);
+  center_ = layout.LineStart(caretLine);
+  base_ = layout.LineStart(first);
+  end_ = layout.LineEnd(last);
+  lines_ = last - first + 1;
+}
+
+void AccessibleText::Read() {
+  made_ = true;
+  length_ = model_->Length();
+  text_ = ToUtf16(model_->Text().Read(base_, end_ - base_));
+  surrogates_ = std::any_of(text_.begin(), text_.end(), IsHigh);
+}
+
+std::uint64_t AccessibleText::ToArea(int offset) const noexcept {
+  auto index = static_cast<std::size_t>(std::clamp(offset, 0, Length()));
+  if (!surrogates_) return base_ + index;
+  if (InsidePair(text_, index)) --index;
+  std::uint64_t characters = 0;
+  for (std::size_t i = 0; i < index; ++i) {
+    if (!InsidePair(text_, i)) ++characters;
+  }
+  return base_ + characters;
+}
+
+int AccessibleText::FromArea(std::uint64_t offset) const noexcept {
+  if (offset <= base_) return 0;
+  if (offset >= end_) return Length();
+  if (!surrogates_) return static_cast<int>(offset - base_);
+  int index = 0;
+  for (std::uint64_t left = offset - base_; left > 0 && index < Length(); --left) {
+    index = CharacterAt(index).end;
+  }
+  return index;
+}
+
+AccessibleText::Range AccessibleText::CharacterAt(int offset) const noexcept {
+  if (offset >= Length()) return {Length(), Length()};
+  auto start = static_cast<std::size_t>(std::max(offset, 0));
+  if (InsidePair(text_, start)) --start;
+  const std::size_t end = start + (InsidePair(text_, start + 1) ? 2 : 1);
+  return {static_cast<int>(start), static_cast<int>(end)};
+}
+
+AccessibleText::Range AccessibleText::At(Unit unit, int offset) const {
+  offset = std::clamp(offset, 0, Length());
+  switch (unit) {
+    case Unit::kCharacter:
+      return CharacterAt(offset);
+    case Unit::kWord: {
+      if (offset == Length()) return {offset, offset};
+      std::uint64_t start = 0;
+      std::uint64_t end = 0;
+      model_->WordAround(ToArea(offset), start, end);
+      return {FromArea(start), FromArea(end)};
+    }
+    case Unit::kLine: {
+      std::uint64_t at = ToArea(offset);
+      // The window's end is the start of the line after it, unless it is
+      // the text's.
+      if (at == end_ && end_ > base_ && end_ < model_->Length()) --at;
+      const std::uint64_t line = layout_->LineOf(at);
+      return {FromArea(layout_->LineStart(line)), FromArea(layout_->LineEnd(line))};
+    }
+  }
+  return {offset, offset};
+}
+
+std::optional<AccessibleText::Range> AccessibleText::Before(Unit unit, int offset) const {
+  const Range at = At(unit, offset);
+  if (at.start <= 0) return std::nullopt;
+  return At(unit, at.start - 1);
+}
+
+std::optional<AccessibleText::Range> AccessibleText::After(Unit unit, int offset) const {
+  const Range at = At(unit, offset);
+  if (at.start == at.end || at.end >= Length()) return std::nullopt;
+  return At(unit, at.end);
+}
+
+int AccessibleText::Caret() const noexcept { return FromArea(model_->Caret()); }
+
+AccessibleText::Range AccessibleText::Selection() const noexcept {
+  return {FromArea(model_->SelectionStart()), FromArea(model_->SelectionEnd())};
+}
+
+std::optional<AccessibleText::Change> AccessibleText::TakeChange() {
+  const bool edited = announcedVersion_ != version_;
+  announcedVersion_ = version_;
+  if (announced_ == text_) return std::nullopt;
+  const std::u16string& before = announced_;
+  const std::u16string& after = text_;
+  const std::size_t shorter = std::min(before.size(), after.size());
+  std::size_t prefix = 0;
+  while (prefix < shorter && before[prefix] == after[prefix]) ++prefix;
+  // A surrogate pair is changed whole.
+  if (InsidePair(before, prefix) || InsidePair(after, prefix)) --prefix;
+  std::size_t suffix = 0;
+  while (suffix < shorter - prefix &&
+         before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix]) {
+    ++suffix;
+  }
+  if (InsidePair(before, before.size() - suffix) || InsidePair(after, after.size() - suffix)) {
+    --suffix;
+  }
+  Change change{static_cast<int>(prefix), before.substr(prefix, before.size() - prefix - suffix),
+                after.substr(prefix, after.size() - prefix - suffix), edited};
+  announced_ = text_;
+  return change;
+}
+
+}  // namespace text_model
