@@ -1,6 +1,7 @@
 #include "components/win32/application.h"
 
 #include <commctrl.h>
+#include <ole2.h>
 
 #include <utility>
 
@@ -22,12 +23,16 @@ TApplication::TApplication(const char* /*programName*/) {
   INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX),
                                 ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
+  // OLE on the GUI thread: screen readers get the output area's object
+  // through COM, and text is dropped on it through OLE.
+  oleStarted_ = SUCCEEDED(OleInitialize(nullptr));
   instance_ = this;
 }
 
 TApplication::~TApplication() {
   mainForm_.reset();  // the windows go before the application object
   if (forgetMainForm_) forgetMainForm_();
+  if (oleStarted_) OleUninitialize();
   instance_ = nullptr;
 }
 

@@ -90,6 +90,7 @@ class TApplication {
   std::function<void()> forgetMainForm_;  // resets the caller's reference to it
   ExceptionDisplay display_;
   bool terminated_ = false;
+  bool oleStarted_ = false;
 };
 
 // The show state the main window first takes: the one whoever started the

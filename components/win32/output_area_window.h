@@ -15,6 +15,7 @@
 
 namespace components {
 
+class OutputAreaAccessibility;
 class OutputAreaDropTarget;
 
 // The multi-line output area on Windows, used for plain text, for any text a
@@ -31,8 +32,9 @@ class OutputAreaDropTarget;
 // Text dropped on it through OLE drag and drop counts as pasted, when the
 // thread has initialised OLE before the area was made.
 //
-// For other processes, WM_GETTEXTLENGTH, WM_GETTEXT and WM_SETTEXT work on
-// the text, and any range of it is read as output_area_probe.h describes.
+// Other processes read it as an edit control, screen readers through its
+// MSAA object too (output_area_accessibility.h), and any range of its text
+// as output_area_probe.h describes; WM_SETTEXT sets the text.
 //
 // The window procedure lets no exception out: what escapes goes to
 // HandleEscapedError (handler_dispatch.h), and the area carries on.
@@ -91,6 +93,8 @@ class OutputAreaWindow : public listing::OutputArea {
   // Counts the changes of the text, so that readers of it know when to read
   // it again.
   std::uint64_t TextVersion() const noexcept { return textVersion_; }
+  // What assistive technology is told and asks (accessibility).
+  OutputAreaAccessibility& Accessibility() const noexcept { return *accessibility_; }
 
   // Edits as the user makes them (undoable): select, replace a range.
   // Replace keeps to MaxLength and reports whether it changed the text.
@@ -153,17 +157,14 @@ class OutputAreaWindow : public listing::OutputArea {
   // two, and one more tells that a text is longer.
   std::size_t RoomInUnits() const;
 
-  // Text for other processes.
-  LRESULT TextLengthForOthers() const;
-  LRESULT CopyTextStart(wchar_t* buffer, std::size_t units) const;
-  LRESULT AnswerRangeRequest(HWND reader, const COPYDATASTRUCT& request) const;
-
   int CaretX(std::uint64_t offset) const;
   std::uint64_t OffsetAtX(std::uint64_t line, int x) const;
   bool ShowsSelection() const noexcept { return focused_ || !hideSelection_; }
   int ClientWidth() const;
   int ClientHeight() const;
 
+  // Made before the window, whose first messages it sees (accessibility).
+  std::unique_ptr<OutputAreaAccessibility> accessibility_;
   HWND window_ = nullptr;
   HFONT font_ = nullptr;
   int maxLength_ = 0;

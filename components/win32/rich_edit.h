@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "components/win32/control.h"
 #include "components/win32/output_area_window.h"
@@ -44,6 +45,9 @@ class TRichEdit : public TControl, public listing::OutputArea {
   void Clear() override { area_->Clear(); }
   listing::AreaText Text() const override { return area_->Text(); }
   void SetText(listing::AreaText&& text) override { area_->SetText(std::move(text)); }
+
+  // Its own MSAA object tells it.
+  void SetAccessibleName(std::string name) override;
 
   // The window under it, for what the component does not say.
   OutputAreaWindow& Area() const noexcept { return *area_; }

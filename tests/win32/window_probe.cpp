@@ -29,16 +29,18 @@
 // As a screen reader reads a control (CONTROL as for text):
 //   msaa CONTROL     its MSAA object (AccessibleObjectFromWindow, OBJID_CLIENT):
 //                    "name TEXT", "role N ROLE-TEXT", "state HEX WORD...",
-//                    "value TEXT" (of a value up to 16 Mi units)
+//                    "value TEXT"
 //   edit CONTROL     the edit messages: "length N" (WM_GETTEXTLENGTH),
 //                    "selection START END" (EM_GETSEL), "line-count N",
-//                    "first-visible N", "limit N", and of the caret's line
-//                    (the line of EM_LINEINDEX -1): "caret-line N",
-//                    "caret-line-start N", "caret-line-length N",
-//                    "caret-line-text TEXT" (EM_GETLINE); "caret-at X Y" where
-//                    the system caret stands (GetGUIThreadInfo), in the
-//                    control's client coordinates, and "char-at-caret N"
-//                    (EM_CHARFROMPOS there, its low word: the character's index)
+//                    "first-visible N", "limit N"; of the caret's line (the
+//                    line of EM_LINEINDEX -1) "caret-line N", "caret-line-start
+//                    N", "caret-line-length N", "caret-line-text TEXT"
+//                    (WM_GETTEXT's at the line's offsets, as screen readers
+//                    read it) and "caret-line-got TEXT" (EM_GETLINE's: under
+//                    Wine 20 characters at most); "caret-at X Y", where the
+//                    system caret stands (GetGUIThreadInfo) in the control's
+//                    client coordinates, and "char-at-caret N", the index of
+//                    the character there (EM_CHARFROMPOS)
 //   wait-event KIND CONTROL MS  waits for a WinEvent of the control:
 //                    KIND value (EVENT_OBJECT_VALUECHANGE of its client
 //                    object) or caret (EVENT_OBJECT_LOCATIONCHANGE of
@@ -426,14 +428,27 @@ int PrintEditReading(HWND control) {
   const LRESULT line = send(EM_LINEFROMCHAR, static_cast<WPARAM>(lineStart));
   Print(L"caret-line\t" + Number(line));
   Print(L"caret-line-start\t" + Number(lineStart));
-  Print(L"caret-line-length\t" + Number(send(EM_LINELENGTH, static_cast<WPARAM>(lineStart))));
-  // EM_GETLINE: the buffer's size in its first unit.
-  std::wstring text(0xFFFF, L'\0');
+  const LRESULT lineLength = send(EM_LINELENGTH, static_cast<WPARAM>(lineStart));
+  Print(L"caret-line-length\t" + Number(lineLength));
+  // The line as screen readers read an edit control's: from its text, at
+  // the line's offsets.
+  const std::optional<std::wstring> whole = TextOf(control, kWholeText);
+  if (!whole) answered = false;
+  const std::wstring shown = whole.value_or(std::wstring());
+  Print(L"caret-line-text\t" +
+        Escaped(lineStart >= 0 && static_cast<std::size_t>(lineStart) <= shown.size()
+                    ? shown.substr(static_cast<std::size_t>(lineStart),
+                                   static_cast<std::size_t>(std::max<LRESULT>(0, lineLength)))
+                    : std::wstring()));
+  // And through EM_GETLINE, the buffer's size in its first unit. Wine hands
+  // the control a buffer of 20 units from another process, whatever that
+  // size says: there this is the line's first 20 characters at most.
+  std::wstring text(1024, L'\0');
   text[0] = static_cast<wchar_t>(text.size());
   const LRESULT copied =
       send(EM_GETLINE, static_cast<WPARAM>(line), reinterpret_cast<LPARAM>(text.data()));
   text.resize(copied > 0 ? static_cast<std::size_t>(copied) : 0);
-  Print(L"caret-line-text\t" + Escaped(text));
+  Print(L"caret-line-got\t" + Escaped(text));
   GUITHREADINFO thread{};
   thread.cbSize = sizeof thread;
   if (GetGUIThreadInfo(GetWindowThreadProcessId(control, nullptr), &thread) &&
