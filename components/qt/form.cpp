@@ -9,10 +9,12 @@
 #include <utility>
 
 #include "components/form_reader.h"
+#include "components/qt/form_accessible.h"
 
 namespace components {
 
 TForm::TForm(std::string className) : className_(std::move(className)), client_(new QWidget) {
+  InstallFormAccessible();
   setFrameShape(QFrame::NoFrame);
   setFocusPolicy(Qt::NoFocus);
   setWidgetResizable(true);

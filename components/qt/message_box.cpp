@@ -53,6 +53,9 @@ void ShowTextInAView(QMessageBox& box) {
     return;
   }
   label->hide();
+  // A screen reader reads an alert by its labels, and the one label is
+  // hidden now: the message goes to it as the box's description.
+  box.setAccessibleDescription(label->text());
 
   // What the rest of the box takes beside and below the text: measured with
   // the view at a size that surely decides the box's own.

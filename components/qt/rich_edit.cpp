@@ -299,23 +299,8 @@ void TRichEdit::CaretMoved(bool textChanged) {
   NotifyAccessibility(textChanged);
 }
 
-void TRichEdit::NotifyAccessibility(bool textChanged) {
-  if (!QAccessible::isActive()) return;
-  if (textChanged) {
-    QAccessibleEvent changed(this, QAccessible::TextUpdated);
-    QAccessible::updateAccessibility(&changed);
-  }
-  QAccessibleInterface* self = QAccessible::queryAccessibleInterface(this);
-  if (self == nullptr || self->textInterface() == nullptr) return;
-  QAccessibleTextCursorEvent moved(this, self->textInterface()->cursorPosition());
-  QAccessible::updateAccessibility(&moved);
-  if (model_.HasSelection()) {
-    int start = 0;
-    int end = 0;
-    self->textInterface()->selection(0, &start, &end);
-    QAccessibleTextSelectionEvent selected(this, start, end);
-    QAccessible::updateAccessibility(&selected);
-  }
+void TRichEdit::NotifyAccessibility(bool /*textChanged*/) {
+  TRichEditAccessible::Notify(this);  // accessibility: components/qt/rich_edit_accessible.cpp
 }
 
 void TRichEdit::RestartBlink() {

@@ -1,8 +1,9 @@
 #include "components/qt/rich_edit_accessible.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
-#include "components/qt/text_offsets.h"
 #include "components/rich_edit.h"
 
 namespace components {
@@ -47,46 +48,37 @@ QAccessible::State TRichEditAccessible::state() const {
 }
 
 QString TRichEditAccessible::text(QAccessible::Text kind) const {
-  if (kind == QAccessible::Value) return Current().text;
+  if (kind == QAccessible::Value) return text(0, characterCount());
   return QAccessibleWidget::text(kind);
 }
 
-const TRichEditAccessible::Window& TRichEditAccessible::Current() const {
-  const TRichEdit* area = Area();
-  const text_model::EditModel& model = area->Model();
-  const text_model::LineLayout& layout = area->Layout();
-  const bool whole = model.Length() <= kWholeText;
-  const std::uint64_t caretLine = whole ? 0 : layout.LineOf(model.Caret());
-  // Made anew when the text changes, or when the caret leaves the middle
-  // half of a window.
-  const bool fresh = windowVersion_ == area->TextVersion() &&
-                     (whole || (caretLine + kWindowLines / 2 >= windowLine_ &&
-                                caretLine <= windowLine_ + kWindowLines / 2));
-  if (fresh) return window_;
-  std::uint64_t from = 0;
-  std::uint64_t to = model.Length();
-  if (!whole) {
-    const std::uint64_t first = caretLine > kWindowLines ? caretLine - kWindowLines : 0;
-    const std::uint64_t last = std::min(layout.LineCount() - 1, caretLine + kWindowLines);
-    from = layout.LineStart(first);
-    to = layout.LineEnd(last);
+QList<QWidget*> TRichEditAccessible::Children() const {
+  QList<QWidget*> children;
+  for (QWidget* child : widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (child != Area()->viewport() && !child->isWindow() && !child->isHidden()) {
+      children.append(child);
+    }
   }
-  window_.base = from;
-  window_.text = QString::fromStdString(model.Text().Read(from, to - from));
-  windowVersion_ = area->TextVersion();
-  windowLine_ = caretLine;
-  return window_;
+  return children;
 }
 
-std::uint64_t TRichEditAccessible::ToArea(int offset) const {
-  const Window& window = Current();
-  return window.base + CodePointIndex(window.text, std::clamp(offset, 0, int(window.text.size())));
+int TRichEditAccessible::childCount() const { return int(Children().size()); }
+
+QAccessibleInterface* TRichEditAccessible::child(int index) const {
+  const QList<QWidget*> children = Children();
+  if (index < 0 || index >= children.size()) return nullptr;
+  return QAccessible::queryAccessibleInterface(children.at(index));
 }
 
-int TRichEditAccessible::FromArea(std::uint64_t offset) const {
-  const Window& window = Current();
-  if (offset <= window.base) return 0;
-  return Utf16Index(window.text, offset - window.base);
+int TRichEditAccessible::indexOfChild(const QAccessibleInterface* child) const {
+  if (child == nullptr) return -1;
+  return int(Children().indexOf(qobject_cast<QWidget*>(child->object())));
+}
+
+const text_model::AccessibleText& TRichEditAccessible::Current() const {
+  const TRichEdit* area = Area();
+  offered_.Follow(area->Model(), area->Layout(), area->TextVersion());
+  return offered_;
 }
 
 void TRichEditAccessible::selection(int index, int* start, int* end) const {
@@ -95,8 +87,9 @@ void TRichEditAccessible::selection(int index, int* start, int* end) const {
     *start = *end = 0;
     return;
   }
-  *start = FromArea(model.SelectionStart());
-  *end = FromArea(model.SelectionEnd());
+  const text_model::AccessibleText::Range selected = Current().Selection();
+  *start = selected.start;
+  *end = selected.end;
 }
 
 int TRichEditAccessible::selectionCount() const { return Area()->Model().HasSelection() ? 1 : 0; }
@@ -116,7 +109,7 @@ void TRichEditAccessible::setSelection(int index, int start, int end) {
   Area()->Select(anchor, caret);
 }
 
-int TRichEditAccessible::cursorPosition() const { return FromArea(Area()->Model().Caret()); }
+int TRichEditAccessible::cursorPosition() const { return Current().Caret(); }
 
 void TRichEditAccessible::setCursorPosition(int position) {
   const std::uint64_t caret = ToArea(position);
@@ -124,13 +117,13 @@ void TRichEditAccessible::setCursorPosition(int position) {
 }
 
 QString TRichEditAccessible::text(int start, int end) const {
-  const QString& text = Current().text;
+  const std::u16string& text = Current().Text();
   start = std::clamp(start, 0, int(text.size()));
   end = std::clamp(end, start, int(text.size()));
-  return text.mid(start, end - start);
+  return QString::fromUtf16(text.data() + start, end - start);
 }
 
-int TRichEditAccessible::characterCount() const { return int(Current().text.size()); }
+int TRichEditAccessible::characterCount() const { return Current().Length(); }
 
 QRect TRichEditAccessible::characterRect(int offset) const {
   const QRect local = Area()->CharacterRect(ToArea(offset));
@@ -154,6 +147,53 @@ QString TRichEditAccessible::attributes(int offset, int* start, int* end) const 
   return QString();
 }
 
+namespace {
+
+std::optional<text_model::AccessibleText::Unit> UnitOf(QAccessible::TextBoundaryType type) {
+  switch (type) {
+    case QAccessible::CharBoundary:
+      return text_model::AccessibleText::Unit::kCharacter;
+    case QAccessible::WordBoundary:
+      return text_model::AccessibleText::Unit::kWord;
+    case QAccessible::LineBoundary:
+      return text_model::AccessibleText::Unit::kLine;
+    default:
+      return std::nullopt;  // sentences and paragraphs: Qt's own reading
+  }
+}
+
+}  // namespace
+
+QString TRichEditAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType type,
+                                              int* start, int* end) const {
+  const auto unit = UnitOf(type);
+  if (!unit) return QAccessibleTextInterface::textBeforeOffset(offset, type, start, end);
+  const auto range = Current().Before(*unit, offset);
+  *start = range ? range->start : -1;
+  *end = range ? range->end : -1;
+  return range ? text(range->start, range->end) : QString();
+}
+
+QString TRichEditAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType type,
+                                             int* start, int* end) const {
+  const auto unit = UnitOf(type);
+  if (!unit) return QAccessibleTextInterface::textAfterOffset(offset, type, start, end);
+  const auto range = Current().After(*unit, offset);
+  *start = range ? range->start : -1;
+  *end = range ? range->end : -1;
+  return range ? text(range->start, range->end) : QString();
+}
+
+QString TRichEditAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType type,
+                                          int* start, int* end) const {
+  const auto unit = UnitOf(type);
+  if (!unit) return QAccessibleTextInterface::textAtOffset(offset, type, start, end);
+  const text_model::AccessibleText::Range range = Current().At(*unit, offset);
+  *start = range.start;
+  *end = range.end;
+  return text(range.start, range.end);
+}
+
 void TRichEditAccessible::deleteText(int start, int end) { replaceText(start, end, QString()); }
 
 void TRichEditAccessible::insertText(int offset, const QString& text) {
@@ -164,6 +204,52 @@ void TRichEditAccessible::replaceText(int start, int end, const QString& text) {
   const std::uint64_t from = ToArea(start);
   const std::uint64_t to = ToArea(std::max(start, end));
   Area()->Replace(from, to - from, text);
+}
+
+// --- Telling assistive technology ---------------------------------------------
+
+void TRichEditAccessible::Notify(TRichEdit* area) {
+  // Without a reader nobody asks, and no window is kept.
+  if (!QAccessible::isActive()) return;
+  auto* self = dynamic_cast<TRichEditAccessible*>(QAccessible::queryAccessibleInterface(area));
+  if (self != nullptr) self->NotifyChanges();
+}
+
+void TRichEditAccessible::NotifyChanges() {
+  TRichEdit* area = Area();
+  const text_model::AccessibleText& offered = Current();
+  const int caret = offered.Caret();
+  // Qt's bridges read each kind of text event as its own class: a plain
+  // QAccessibleEvent of a text kind is read past its end.
+  const std::optional<text_model::AccessibleText::Change> change = offered_.TakeChange();
+  if (change && change->edited) {
+    const QString removed = QString::fromStdU16String(change->removed);
+    const QString inserted = QString::fromStdU16String(change->inserted);
+    if (removed.isEmpty()) {
+      QAccessibleTextInsertEvent event(area, change->position, inserted);
+      event.setCursorPosition(caret);
+      QAccessible::updateAccessibility(&event);
+    } else if (inserted.isEmpty()) {
+      QAccessibleTextRemoveEvent event(area, change->position, removed);
+      event.setCursorPosition(caret);
+      QAccessible::updateAccessibility(&event);
+    } else {
+      QAccessibleTextUpdateEvent event(area, change->position, removed, inserted);
+      event.setCursorPosition(caret);
+      QAccessible::updateAccessibility(&event);
+    }
+  }
+  QAccessibleTextCursorEvent moved(area, caret);
+  QAccessible::updateAccessibility(&moved);
+  // A selection, and the end of one.
+  const text_model::AccessibleText::Range selected = offered.Selection();
+  const bool selects = selected.start != selected.end;
+  if (selects || selected_) {
+    QAccessibleTextSelectionEvent event(area, selected.start, selected.end);
+    event.setCursorPosition(caret);
+    QAccessible::updateAccessibility(&event);
+  }
+  selected_ = selects;
 }
 
 }  // namespace components

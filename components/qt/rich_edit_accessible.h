@@ -4,31 +4,38 @@
 #include <QString>
 #include <cstdint>
 
+#include "components/text_model/accessible_text.h"
+
 namespace components {
 
 class TRichEdit;
 
 // What assistive technology reads of the output area: its text, caret and
-// selection, and edits made through it. A text of up to kWholeText
-// characters is offered whole; a longer one as a window of whole lines
-// around the caret, since no reader can take 51 GB. Offsets are those of
-// the offered text, in UTF-16 units as Qt's interfaces count them.
+// selection, and edits made through it, as text_model::AccessibleText
+// offers them: the whole text, or a window of lines around the caret, since
+// no reader can take 51 GB. Offsets are those of the offered text, in UTF-16
+// units as Qt's interfaces count them.
 class TRichEditAccessible : public QAccessibleWidget,
                             public QAccessibleTextInterface,
                             public QAccessibleEditableTextInterface {
  public:
-  static constexpr std::uint64_t kWholeText = 1048576;
-  // Lines on each side of the caret's in the window of a longer text.
-  static constexpr std::uint64_t kWindowLines = 100;
-
   explicit TRichEditAccessible(TRichEdit* area);
 
   // Makes Qt ask us for the interface of every output area.
   static void Install();
+  // Tells assistive technology what changed in the area since it was last
+  // told: the text, as Qt's own text controls tell it, then the caret and
+  // the selection.
+  static void Notify(TRichEdit* area);
 
   void* interface_cast(QAccessible::InterfaceType type) override;
   QAccessible::State state() const override;
   QString text(QAccessible::Text kind) const override;
+  // The scroll bars; the viewport is the area itself to a reader, and would
+  // say it has the focus too, being the area's focus proxy.
+  int childCount() const override;
+  QAccessibleInterface* child(int index) const override;
+  int indexOfChild(const QAccessibleInterface* child) const override;
 
   // QAccessibleTextInterface
   void selection(int index, int* start, int* end) const override;
@@ -44,6 +51,13 @@ class TRichEditAccessible : public QAccessibleWidget,
   int offsetAtPoint(const QPoint& point) const override;
   void scrollToSubstring(int start, int end) override;
   QString attributes(int offset, int* start, int* end) const override;
+  // The view's characters, words and wrapped lines.
+  QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* start,
+                           int* end) const override;
+  QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* start,
+                          int* end) const override;
+  QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* start,
+                       int* end) const override;
 
   // QAccessibleEditableTextInterface
   void deleteText(int start, int end) override;
@@ -51,21 +65,17 @@ class TRichEditAccessible : public QAccessibleWidget,
   void replaceText(int start, int end, const QString& text) override;
 
  private:
-  // The offered text: where it starts in the area's text, and what it is.
-  struct Window {
-    std::uint64_t base = 0;
-    QString text;
-  };
-  const Window& Current() const;
-  // Between an offset of the offered text and one of the area's text.
-  std::uint64_t ToArea(int offset) const;
-  int FromArea(std::uint64_t offset) const;
+  // The offered text, brought up to the area.
+  const text_model::AccessibleText& Current() const;
+  std::uint64_t ToArea(int offset) const { return Current().ToArea(offset); }
+  int FromArea(std::uint64_t offset) const { return Current().FromArea(offset); }
+  void NotifyChanges();
+  QList<QWidget*> Children() const;
 
   TRichEdit* Area() const;
 
-  mutable Window window_;
-  mutable std::uint64_t windowVersion_ = ~std::uint64_t{0};
-  mutable std::uint64_t windowLine_ = 0;
+  mutable text_model::AccessibleText offered_;
+  bool selected_ = false;  // whether a selection was last told
 };
 
 }  // namespace components

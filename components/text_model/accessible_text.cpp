@@ -1,6 +1,7 @@
 #include "components/text_model/accessible_text.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace text_model {
 namespace {
@@ -107,10 +108,14 @@ void AccessibleText::Center(std::uint64_t caretLine) {
 }
 
 void AccessibleText::Read() {
-  made_ = true;
   length_ = model_->Length();
   text_ = ToUtf16(model_->Text().Read(base_, end_ - base_));
   surrogates_ = std::any_of(text_.begin(), text_.end(), IsHigh);
+  if (!std::exchange(made_, true)) {
+    // A reader has been told of nothing before the first window.
+    announced_ = text_;
+    announcedVersion_ = version_;
+  }
 }
 
 std::uint64_t AccessibleText::ToArea(int offset) const noexcept {

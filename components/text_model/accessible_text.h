@@ -87,7 +87,8 @@ class AccessibleText {
     bool operator==(const Change&) const = default;
   };
   // The change since the last call, none when the window is as it was; the
-  // window counts as announced afterwards.
+  // window counts as announced afterwards, and so does the first one
+  // followed, since nobody has been told of another before it.
   std::optional<Change> TakeChange();
 
  private:

@@ -57,7 +57,7 @@ listing::AreaText Listing(std::int64_t lower, std::int64_t upper) {
   return text;
 }
 
-std::uint64_t TRichEditAccessibleLines() { return components::TRichEditAccessible::kWindowLines; }
+std::uint64_t TRichEditAccessibleLines() { return text_model::AccessibleText::kWindowLines; }
 
 }  // namespace
 

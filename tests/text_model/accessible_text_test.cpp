@@ -323,13 +323,15 @@ INSTANTIATE_TEST_SUITE_P(
                     EditCase{"a pair deleted", 6, 6, nullptr, 6, u"\U0001F600", u""}));
 
 TEST(AccessibleTextTest, ANewListingIsOneChange) {
+  Area area{listing::AreaText()};
+  area.Follow();
+  EXPECT_EQ(area.offered.TakeChange(), std::nullopt) << "the first window is nothing new";
   listing::AreaText text;
   text.AppendListing({1, 5});
-  Area area(std::move(text));
+  area.model.SetText(std::move(text));
+  area.Changed();
   area.Follow();
-  const std::optional<Change> first = area.offered.TakeChange();
-  ASSERT_TRUE(first.has_value());
-  EXPECT_EQ(*first, (Change{0, u"", u"1  2  3  4  5  ", true}));
+  EXPECT_EQ(area.offered.TakeChange(), (Change{0, u"", u"1  2  3  4  5  ", true}));
 
   listing::AreaText listing;
   for (std::int32_t number = 1; number <= 12; ++number) listing.AppendListed(number);

@@ -1,0 +1,250 @@
+#!/usr/bin/env bash
+# Orca, the screen reader, over the real program: Xvfb with openbox, a
+# session bus of its own with the accessibility bus on it, Orca started with
+# a debug log and settings of its own, the program driven by keys. What Orca
+# speaks, the log's SPEECH OUTPUT lines, is what a blind user hears.
+#   screen_reader_test.sh PROGRAM              a short listing, the error box,
+#                                              typing
+#   screen_reader_test.sh PROGRAM full-range   the full 32-bit range
+set -euo pipefail
+program=$(realpath "$1")
+part=${2:-short}
+here=$(cd "$(dirname "$0")" && pwd)
+
+# Orca's own words (role names, its messages) are translated: it runs in a
+# locale every system has, and the checks look for the program's words and
+# numbers, and for Orca's English role names.
+export LC_ALL=C.UTF-8 LANG=C.UTF-8 LANGUAGE=
+unset QT_QPA_PLATFORMTHEME XDG_CURRENT_DESKTOP
+# Everything below runs on a session bus of its own, which ends with it, and
+# with a runtime folder of its own, where the accessibility bus's socket goes.
+if [[ -z "${TARVELO_SESSION_BUS:-}" ]]; then
+  XDG_RUNTIME_DIR=$(mktemp -d)
+  export XDG_RUNTIME_DIR
+  TARVELO_SESSION_BUS=1 exec dbus-run-session -- bash "$0" "$@"
+fi
+
+source "$here/../support/x-session.sh"
+source "$here/../support/checks.sh"
+start_x_session
+work=$(mktemp -d)
+cleanup() {
+  [[ -n "${PROGRAM_PID:-}" ]] && kill "$PROGRAM_PID" 2>/dev/null
+  [[ -n "${ORCA_PID:-}" ]] && kill "$ORCA_PID" 2>/dev/null
+  stop_x_session
+  if [[ "${failures:-1}" -ne 0 && -f "$work/orca.log" ]]; then
+    echo "what Orca said:"; spoken | sed 's/^/  /'
+  fi
+  rm -rf "$work" "$XDG_RUNTIME_DIR"
+}
+trap cleanup EXIT
+
+# Orca's settings: no synthesizer (it logs what it would speak), no braille,
+# and typed characters echoed from the text's own change events rather than
+# from the keys, so that the echo shows what the program tells.
+mkdir "$work/prefs"
+cat >"$work/prefs/user-settings.conf" <<'EOF'
+{"general": {"enableSpeech": false, "enableBraille": false, "enableKeyEcho": false,
+             "enableEchoByCharacter": true, "enableEchoByWord": false,
+             "enableEchoBySentence": false, "firstStart": false},
+ "pronunciations": {}, "keybindings": {},
+ "profiles": {"default": {"profile": ["Default", "default"],
+                          "pronunciations": {}, "keybindings": {}}}}
+EOF
+
+# Each utterance Orca made, one a line.
+spoken() {
+  tr -d '\r' <"$work/orca.log" 2>/dev/null | grep -a "SPEECH OUTPUT: '" |
+    sed -E "s/.*SPEECH OUTPUT: '//; s/' ?(\{.*)?$//" || true
+}
+said=0  # utterances heard before the keys pressed last
+mark() { said=$(spoken | wc -l); }
+
+# hear PATTERN [SECONDS]: waits for Orca to say something that matches the
+# extended regular expression PATTERN after the last mark; SAID is it.
+hear() {
+  local pattern=$1 seconds=${2:-30} i
+  for ((i = 0; i < seconds * 10; i++)); do
+    SAID=$(spoken | tail -n +"$((said + 1))" | grep -E -m 1 -- "$pattern" || true)
+    [[ -n "$SAID" ]] && return 0
+    sleep 0.1
+  done
+  echo "Orca said nothing like /$pattern/; after the keys it said:"
+  spoken | tail -n +"$((said + 1))" | sed 's/^/  /'
+  return 1
+}
+
+# press KEYS...: the keys, one after another, after a mark.
+press() { mark; xdotool key --delay 100 "$@"; }
+# hold MODIFIER KEY PATTERN: KEY with MODIFIER held until Orca has answered,
+# as a person holds it: Orca reads the modifiers as they are when the caret
+# moves.
+hold() {
+  mark
+  xdotool keydown "$1" key "$2"
+  local heard=0
+  hear "$3" || heard=$?
+  xdotool keyup "$1"
+  return $heard
+}
+type_text() { mark; xdotool type --delay 60 -- "$1"; }
+
+# A line of the listing as Orca read it: its numbers, each one more than the
+# one before. FIRST and LAST are its ends.
+numbers_of() {
+  local numbers previous="" n
+  mapfile -t numbers < <(grep -oE -- '-?[0-9]+' <<<"$1")
+  [[ ${#numbers[@]} -gt 0 ]] || { echo "no numbers in '$1'"; return 1; }
+  for n in "${numbers[@]}"; do
+    if [[ -n "$previous" && $n -ne $((previous + 1)) ]]; then
+      echo "'$1' skips from $previous to $n"
+      return 1
+    fi
+    previous=$n
+  done
+  FIRST=${numbers[0]}
+  LAST=${numbers[-1]}
+}
+# line_after PATTERN KEY...: the keys, then the line Orca reads, whose first
+# number must follow the last one read before.
+next_line() {
+  local last=$LAST
+  press "$@"
+  hear '[0-9]' && numbers_of "$SAID" && [[ $FIRST -eq $((last + 1)) ]] ||
+    { echo "after $last Orca read '$SAID'"; return 1; }
+}
+previous_line() {
+  local first=$FIRST
+  press "$@"
+  hear '[0-9]' && numbers_of "$SAID" && [[ $LAST -eq $((first - 1)) ]] ||
+    { echo "before $first Orca read '$SAID'"; return 1; }
+}
+# A page away: a line before or after the one read last.
+later_line() {
+  local last=$LAST
+  press "$@"
+  hear '[0-9]' && numbers_of "$SAID" && [[ $FIRST -gt $last ]] ||
+    { echo "after $last Orca read '$SAID'"; return 1; }
+}
+earlier_line() {
+  local first=$FIRST
+  press "$@"
+  hear '[0-9]' && numbers_of "$SAID" && [[ $LAST -lt $first ]] ||
+    { echo "before $first Orca read '$SAID'"; return 1; }
+}
+# The line Orca read is the area's last or first, by its last or first number.
+line_ends_with() { numbers_of "$SAID" && [[ $LAST -eq $1 ]] || { echo "read '$SAID'"; return 1; }; }
+line_starts_with() { numbers_of "$SAID" && [[ $FIRST -eq $1 ]] || { echo "read '$SAID'"; return 1; }; }
+
+# --- Orca, then the program -------------------------------------------------------
+# Orca writes its debug log through a buffer, line by line only to a
+# terminal: so it writes to one, and script(1) copies what it writes to the
+# log as it comes.
+script -qfec "orca --debug-file /dev/tty -u '$work/prefs'" "$work/orca.log" \
+  </dev/null >"$work/orca.out" 2>&1 &
+ORCA_PID=$!
+# Orca listens once the accessibility registry has its listeners.
+a11y_bus=""
+orca_listens() {
+  [[ -n "$a11y_bus" ]] || a11y_bus=$(dbus-send --session --print-reply=literal \
+    --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress 2>/dev/null | tr -d ' ') || true
+  [[ -n "$a11y_bus" ]] && dbus-send --bus="$a11y_bus" --print-reply \
+    --dest=org.a11y.atspi.Registry /org/a11y/atspi/registry \
+    org.a11y.atspi.Registry.GetRegisteredEvents 2>/dev/null | grep -q 'Object:TextCaretMoved'
+}
+for ((i = 0; i < 600; i++)); do
+  orca_listens && break
+  kill -0 "$ORCA_PID" 2>/dev/null || { echo "Orca ended:"; cat "$work/orca.out"; exit 1; }
+  sleep 0.1
+done
+check "Orca listens to the accessibility bus" orca_listens
+
+mark
+"$program" >"$work/program.log" 2>&1 &
+PROGRAM_PID=$!
+WINDOW=$(wait_for_window "Тарвело" 60)
+xdotool windowactivate --sync "$WINDOW" 2>/dev/null || true
+check "the main window is a frame with the program's title" hear '^Тарвело frame'
+check "the output area, focused first, by its name and role" hear '^Резултат text'
+
+# Into the fields and onto «Почни» by Tab, typing the bounds.
+enter_bounds() {
+  press Tab
+  check "Tab reaches the field «Од»" hear '^Од text'
+  type_text "$1"
+  press Tab
+  check "then the field «До»" hear '^До text'
+  type_text "$2"
+  press Tab
+  check "then «Почни», by its caption" hear '^Почни push button'
+}
+back_to_the_area() {
+  press shift+Tab
+  hear '^До text' "${1:-30}"
+  press shift+Tab shift+Tab
+  check "Shift+Tab goes back to the output area" hear '^Резултат'
+}
+
+# The listing lower..upper read line by line, and selected.
+read_the_listing() {
+  local lower=$1 upper=$2 line last
+  check "Ctrl+End reads the last line" hold ctrl End '[0-9]'
+  check "the listing's, ending in $upper" line_ends_with "$upper"
+  check "Up reads the line before" previous_line Up
+  check "and Up again the one before that" previous_line Up
+  check "Page Up reads a line a page before" earlier_line Prior
+  check "Page Down one a page after that" later_line Next
+  check "Ctrl+Home reads the first line" hold ctrl Home '[0-9]'
+  check "starting with $lower" line_starts_with "$lower"
+  check "Down reads the next line" next_line Down
+  check "and Down again the one after that" next_line Down
+  line=$SAID
+  last=$LAST
+  press Home
+  check "Shift+End reads the selection, the line from its start" hold shift End '[0-9]'
+  check "all of the line" test "$(echo $SAID)" == "$(echo $line)"
+  check "Shift+Down reads what it adds, the next line" hold shift Down '[0-9]'
+  check "whose numbers follow" line_starts_with $((last + 1))
+}
+
+if [[ "$part" == short ]]; then
+  enter_bounds 1 100
+  press space
+  back_to_the_area
+  read_the_listing 1 100
+
+  # A bound that is no number: the error box says why.
+  press Tab
+  check "Tab from the area reaches «Од» again" hear '^Од text'
+  press ctrl+a
+  type_text abc
+  press Tab Tab
+  check "and «Почни»" hear '^Почни push button'
+  press space
+  check "the error box is read with its message" hear "'abc' is not a valid integer value"
+  press Return
+  check "and once it is closed, «Почни» again" hear '^Почни push button'
+
+  # Typing into the area, and deleting: each character echoed.
+  press Tab Tab Tab
+  check "Tab goes round to the output area" hear '^Резултат'
+  press ctrl+a
+  type_text 7
+  check "a typed character is echoed" hear '^7$'
+  type_text 8
+  check "and the next" hear '^8$'
+  press BackSpace
+  check "a deleted one too" hear '^8$'
+fi
+
+if [[ "$part" == full-range ]]; then
+  enter_bounds -2147483648 2147483647
+  press space
+  # Orca answers once the listing is done and the window takes keys again.
+  back_to_the_area 600
+  read_the_listing -2147483648 2147483647
+fi
+
+check "the program is still running" kill -0 "$PROGRAM_PID"
+echo "$passes passed, $failures failed"
+[[ $failures -eq 0 ]]
