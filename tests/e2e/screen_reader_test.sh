@@ -30,7 +30,12 @@ start_x_session
 work=$(mktemp -d)
 cleanup() {
   [[ -n "${PROGRAM_PID:-}" ]] && kill "$PROGRAM_PID" 2>/dev/null
-  [[ -n "${ORCA_PID:-}" ]] && kill "$ORCA_PID" 2>/dev/null
+  if [[ -n "${ORCA_PID:-}" ]]; then
+    kill "$ORCA_PID" 2>/dev/null
+    for ((i = 0; i < 100; i++)); do kill -0 "$ORCA_PID" 2>/dev/null || break; sleep 0.1; done
+    kill -KILL "$ORCA_PID" 2>/dev/null || true
+  fi
+  [[ -n "${SCRIPT_PID:-}" ]] && kill "$SCRIPT_PID" 2>/dev/null || true
   stop_x_session
   if [[ "${failures:-1}" -ne 0 && -f "$work/orca.log" ]]; then
     echo "what Orca said:"; spoken | sed 's/^/  /'
@@ -139,10 +144,19 @@ line_starts_with() { numbers_of "$SAID" && [[ $FIRST -eq $1 ]] || { echo "read '
 # --- Orca, then the program -------------------------------------------------------
 # Orca writes its debug log through a buffer, line by line only to a
 # terminal: so it writes to one, and script(1) copies what it writes to the
-# log as it comes.
-script -qfec "orca --debug-file /dev/tty -u '$work/prefs'" "$work/orca.log" \
+# log as it comes. Orca refuses to start beside any other process named
+# orca of the same user, anywhere on the machine; run by its interpreter it
+# is named after it, so that the tests of other builds can run beside it.
+orca=$(command -v orca)
+interpreter=$(head -n 1 "$orca" | sed 's/^#! *//')
+script -qfec "exec $interpreter '$orca' --debug-file /dev/tty -u '$work/prefs'" "$work/orca.log" \
   </dev/null >"$work/orca.out" 2>&1 &
-ORCA_PID=$!
+SCRIPT_PID=$!
+for ((i = 0; i < 100; i++)); do
+  ORCA_PID=$(pgrep -P "$SCRIPT_PID" | head -n 1 || true)
+  [[ -n "$ORCA_PID" ]] && break
+  sleep 0.1
+done
 # Orca listens once the accessibility registry has its listeners.
 a11y_bus=""
 orca_listens() {
@@ -154,7 +168,7 @@ orca_listens() {
 }
 for ((i = 0; i < 600; i++)); do
   orca_listens && break
-  kill -0 "$ORCA_PID" 2>/dev/null || { echo "Orca ended:"; cat "$work/orca.out"; exit 1; }
+  kill -0 "$SCRIPT_PID" 2>/dev/null || { echo "Orca ended:"; tail -5 "$work/orca.log"; exit 1; }
   sleep 0.1
 done
 check "Orca listens to the accessibility bus" orca_listens

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <functional>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "app/Unit1.h"
@@ -33,7 +34,7 @@ struct Heard {
   bool operator==(const Heard&) const = default;
 };
 
-char* Describe(const std::vector<Heard>& heard) {
+QByteArray Describe(const std::vector<Heard>& heard) {
   QStringList lines;
   for (const Heard& h : heard) {
     lines << QStringLiteral("%1 %2 %3 %4 '%5'")
@@ -42,7 +43,7 @@ char* Describe(const std::vector<Heard>& heard) {
                  .arg(h.detail2)
                  .arg(h.text.left(40));
   }
-  return qstrdup(qPrintable(lines.join(u"; ")));
+  return lines.join(u"; ").toUtf8();
 }
 
 listing::AreaText Listing(std::int64_t lower, std::int64_t upper) {
@@ -62,10 +63,12 @@ class Listener : public QObject {
  public:
   std::vector<Heard> heard;
   QString sender;  // the program's name on the bus
+  QString path;    // the output area's object there
 
  public Q_SLOTS:
   void Received(const QDBusMessage& message) {
     sender = message.service();
+    path = message.path();
     const QList<QVariant> arguments = message.arguments();
     Heard h{message.member(), arguments.value(0).toString(), arguments.value(1).toInt(),
             arguments.value(2).toInt(), QString()};
@@ -120,6 +123,18 @@ class AtspiEventsTest : public QObject {
     QApplication::processEvents();
     Sync();
     return listener.heard;
+  }
+  // The text unit at offset as a client reads it through the bridge:
+  // GetTextAtOffset with an AT-SPI boundary.
+  std::tuple<QString, int, int> TextAt(int offset, unsigned boundary) {
+    QDBusMessage call = QDBusMessage::createMethodCall(listener.sender, listener.path,
+                                                       QStringLiteral("org.a11y.atspi.Text"),
+                                                       QStringLiteral("GetTextAtOffset"));
+    call << offset << boundary;
+    const QDBusMessage reply = bus->call(call, QDBus::BlockWithGui);
+    const QList<QVariant> values = reply.arguments();
+    if (values.size() != 3) return {reply.errorMessage(), -1, -1};
+    return {values[0].toString(), values[1].toInt(), values[2].toInt()};
   }
   std::vector<Heard> TextChanges(const std::vector<Heard>& heard) {
     std::vector<Heard> changes;
@@ -181,26 +196,26 @@ class AtspiEventsTest : public QObject {
   void textChangesAreTold() {
     std::vector<Heard> heard = HeardFrom([&] { area->SetText(Listing(1, 3)); });
     QVERIFY2((TextChanges(heard) == std::vector<Heard>{{"TextChanged", "insert", 6, 3, "3  "}}),
-             Describe(heard));
+             Describe(heard).constData());
     QVERIFY2(
         !heard.empty() && heard.back().member == u"TextCaretMoved" && heard.back().detail1 == 0,
-        Describe(heard));
+        Describe(heard).constData());
 
     heard = HeardFrom([&] {
       area->Select(3, 3);
       Type(QStringLiteral("7"));
     });
     QVERIFY2((TextChanges(heard) == std::vector<Heard>{{"TextChanged", "insert", 3, 1, "7"}}),
-             Describe(heard));
+             Describe(heard).constData());
     QVERIFY2(heard.back().member == u"TextCaretMoved" && heard.back().detail1 == 4,
-             Describe(heard));
+             Describe(heard).constData());
 
     heard = HeardFrom([&] {
       area->Select(4, 4);
       Keys("Backspace");
     });
     QVERIFY2((TextChanges(heard) == std::vector<Heard>{{"TextChanged", "delete", 3, 1, "7"}}),
-             Describe(heard));
+             Describe(heard).constData());
 
     // A replacement: Qt's bridge tells it as the text removed, then the text
     // put in its place.
@@ -210,7 +225,7 @@ class AtspiEventsTest : public QObject {
     });
     QVERIFY2((TextChanges(heard) == std::vector<Heard>{{"TextChanged", "delete", 3, 1, "2"},
                                                        {"TextChanged", "insert", 3, 1, "x"}}),
-             Describe(heard));
+             Describe(heard).constData());
   }
 
   void selectionsAreTold() {
@@ -219,8 +234,8 @@ class AtspiEventsTest : public QObject {
     std::vector<Heard> heard = HeardFrom([&] { Keys("Home Shift+End"); });
     QVERIFY2(std::count_if(heard.begin(), heard.end(),
                            [](const Heard& h) { return h.member == u"TextSelectionChanged"; }) == 1,
-             Describe(heard));
-    QVERIFY2(TextChanges(heard).empty(), Describe(heard));
+             Describe(heard).constData());
+    QVERIFY2(TextChanges(heard).empty(), Describe(heard).constData());
     // And the end of one.
     heard = HeardFrom([&] {
       area->Select(0, 9);
@@ -228,8 +243,46 @@ class AtspiEventsTest : public QObject {
     });
     QVERIFY2(std::count_if(heard.begin(), heard.end(),
                            [](const Heard& h) { return h.member == u"TextSelectionChanged"; }) == 2,
-             Describe(heard));
+             Describe(heard).constData());
     QCOMPARE(Caret(), 0);
+  }
+
+  // What a screen reader asks when the caret moves: the line, word and
+  // character there, the view's own.
+  void unitsAreTheViews() {
+    area->SetText(Listing(1, 100));
+    QApplication::processEvents();
+    constexpr unsigned kCharacter = 0;
+    constexpr unsigned kWordStart = 1;
+    constexpr unsigned kLineStart = 5;
+    const text_model::LineLayout& layout = area->Layout();
+    QVERIFY(layout.LineCount() > 1);
+    const std::uint64_t second = layout.LineStart(1);
+    const int end = int(layout.LineEnd(1));
+    QCOMPARE(TextAt(int(second) + 1, kLineStart),
+             std::make_tuple(QString::fromStdString(area->Text().Read(second, end - second)),
+                             int(second), end));
+    QCOMPARE(TextAt(3, kWordStart), std::make_tuple(QStringLiteral("2"), 3, 4));
+    QCOMPARE(TextAt(1, kWordStart), std::make_tuple(QStringLiteral("  "), 1, 3));
+    QCOMPARE(TextAt(1, kCharacter), std::make_tuple(QStringLiteral(" "), 1, 2));
+  }
+
+  // To a reader the area is one object: only it says it has the focus, and
+  // the window is a window.
+  void onlyTheFocusedObjectSaysItIsFocused() {
+    area->setFocus();
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(form.get());
+    QCOMPARE(window->role(), QAccessible::Window);
+    QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Тарвело"));
+    QStringList focused;
+    const std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* object) {
+      if (object->state().focused) {
+        focused << object->text(QAccessible::Name) + u'/' + QString::number(object->role());
+      }
+      for (int i = 0; i < object->childCount(); ++i) walk(object->child(i));
+    };
+    walk(window);
+    QCOMPARE(focused, QStringList(QStringLiteral("Резултат/%1").arg(QAccessible::EditableText)));
   }
 
   // On the full range: one change for the listing, bounded by the window,
@@ -244,7 +297,7 @@ class AtspiEventsTest : public QObject {
     QVERIFY2(count > 0 && count < 100000, qPrintable(QString::number(count)));
     const std::vector<Heard> changes = TextChanges(heard);
     QVERIFY2(changes.size() == 2 && changes[0].kind == u"delete" && changes[1].kind == u"insert",
-             Describe(heard));
+             Describe(heard).constData());
     // The old text with the change is the window now.
     const QString before = QStringLiteral("1  2  3  ");
     QCOMPARE(changes[0].detail1, changes[1].detail1);
@@ -255,10 +308,10 @@ class AtspiEventsTest : public QObject {
              QAccessible::queryAccessibleInterface(area)->textInterface()->text(0, count));
 
     heard = HeardFrom([&] { Keys("Ctrl+Home Ctrl+End"); });
-    QVERIFY2(TextChanges(heard).empty(), Describe(heard));
+    QVERIFY2(TextChanges(heard).empty(), Describe(heard).constData());
     QVERIFY2(!heard.empty() && heard.back().member == u"TextCaretMoved" &&
                  heard.back().detail1 == Caret(),
-             Describe(heard));
+             Describe(heard).constData());
     QCOMPARE(Caret(),
              QAccessible::queryAccessibleInterface(area)->textInterface()->characterCount());
   }
