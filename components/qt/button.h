@@ -1,19 +1,23 @@
 #pragma once
 
 #include <QPushButton>
+#include <string>
 
-#include "components/component.h"
 #include "components/object.h"
+#include "components/qt/control.h"
 
 namespace components {
 
 // A push button. Clicking it, or Space or Enter while it has the focus,
 // fires OnClick. It is never a default or cancel button.
-class TButton : public QPushButton, public TComponent {
+class TButton : public TControlOf<QPushButton> {
   Q_OBJECT
 
  public:
   explicit TButton(QWidget* parent = nullptr);
+
+  std::string Text() const { return text().toStdString(); }
+  void SetText(const std::string& text) { setText(QString::fromStdString(text)); }
 
   TNotifyEvent OnClick;
 

@@ -1,16 +1,38 @@
 #include "components/edit.h"
 
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QEvent>
 #include <QFocusEvent>
+#include <QMenu>
+#include <string>
+#include <vector>
+
+#include "components/text_model/access_keys.h"
 
 namespace components {
 
-TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
+TEdit::TEdit(QWidget* parent) : TControlOf<QLineEdit>(parent) {
   // The caret's first place is made known now: Qt tells assistive
   // technology of it when it is first set, which would otherwise be when the
   // field first gets the focus, just before the focus is told, and a screen
   // reader would take it for a silent move of the focus and not say the
   // field's name.
   setCursorPosition(0);
+}
+
+void TEdit::SetAutoSize(bool autoSize) {
+  autoSize_ = autoSize;
+  FitToFont();
+}
+
+void TEdit::changeEvent(QEvent* event) {
+  QLineEdit::changeEvent(event);
+  if (event->type() == QEvent::FontChange) FitToFont();
+}
+
+void TEdit::FitToFont() {
+  if (autoSize_) resize(width(), fontMetrics().height() + 8);
 }
 
 void TEdit::focusInEvent(QFocusEvent* event) {
@@ -24,6 +46,20 @@ void TEdit::focusInEvent(QFocusEvent* event) {
   } else {
     deselect();
   }
+}
+
+void TEdit::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu* menu = createStandardContextMenu();
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  const QList<QAction*> actions = menu->actions();
+  std::vector<std::string> texts;
+  for (const QAction* action : actions) texts.push_back(action->text().toStdString());
+  texts = text_model::WithAccessKeys(std::move(texts));
+  for (qsizetype i = 0; i < actions.size(); ++i) {
+    if (!actions[i]->isSeparator()) actions[i]->setText(QString::fromStdString(texts[i]));
+  }
+  menu->popup(event->globalPos());
+  event->accept();
 }
 
 }  // namespace components

@@ -1,6 +1,7 @@
 #include "components/form.h"
 
 #include <QEvent>
+#include <QFont>
 #include <QPoint>
 #include <QRect>
 #include <QShowEvent>
@@ -29,8 +30,23 @@ void TForm::Loaded() {
 }
 
 void TForm::MissingComponent(const char* name) const {
-  throw EReadError(
-      QStringLiteral("%1 has no component %2").arg(ClassName(), QLatin1String(name)).toStdString());
+  throw EReadError(className_ + " has no component " + name);
+}
+
+void TForm::SetCaption(const std::string& caption) {
+  setWindowTitle(QString::fromStdString(caption));
+}
+
+void TForm::SetFont(const TFontSpec& spec) {
+  QFont font;
+  font.setStyleHint(QFont::SansSerif);  // where the family is missing
+  if (spec.family) font.setFamilies({QString::fromStdString(*spec.family)});
+  font.setPointSize(spec.pointSize);
+  font.setBold(spec.bold);
+  font.setItalic(spec.italic);
+  font.setUnderline(spec.underline);
+  font.setStrikeOut(spec.strikeOut);
+  setFont(font);
 }
 
 void TForm::Show() { show(); }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "components/component.h"
+#include "components/font_spec.h"
 #include "components/handler_table.h"
 #include "components/object.h"
 
@@ -15,13 +16,6 @@ namespace components {
 // the controls' extent, it scrolls.
 class TForm : public QScrollArea, public TComponent {
   Q_OBJECT
-  // The window's outer bounds, frame and title bar included. The client
-  // area's size is the "geometry" that the description stores.
-  Q_PROPERTY(int Left MEMBER left_)
-  Q_PROPERTY(int Top MEMBER top_)
-  Q_PROPERTY(int Width MEMBER width_)
-  Q_PROPERTY(int Height MEMBER height_)
-
  public:
   // className: the form's class as a description names it.
   explicit TForm(std::string className);
@@ -29,7 +23,19 @@ class TForm : public QScrollArea, public TComponent {
   void Loaded() override;
 
   // The form's class as a description names it.
-  QString ClassName() const { return QString::fromStdString(className_); }
+  const std::string& ClassName() const noexcept { return className_; }
+
+  // The window's outer bounds, frame and title bar included, in pixels.
+  void SetLeft(int left) noexcept { left_ = left; }
+  void SetTop(int top) noexcept { top_ = top; }
+  void SetWidth(int width) noexcept { width_ = width; }
+  void SetHeight(int height) noexcept { height_ = height; }
+  // The client area's size, until the window manager's frame is known.
+  void SetClientSize(int width, int height) { resize(width, height); }
+  void SetCaption(const std::string& caption);
+  std::string Caption() const { return windowTitle().toStdString(); }
+  // The window's font, and its controls'.
+  void SetFont(const TFontSpec& font);
 
   // The component of that name and class, for the form's references to its
   // components. Throws EReadError when there is none.

@@ -4,7 +4,7 @@
 
 namespace components {
 
-TLabel::TLabel(QWidget* parent) : QLabel(parent) {
+TLabel::TLabel(QWidget* parent) : TControlOf<QLabel>(parent) {
   setFocusPolicy(Qt::NoFocus);
   // The label's box is its text's box: no margins, no indent.
   setMargin(0);

@@ -1,18 +1,21 @@
 #pragma once
 
 #include <QLabel>
+#include <string>
 
-#include "components/component.h"
+#include "components/qt/control.h"
 
 namespace components {
 
 // A caption that never takes the focus and sizes itself to its text.
-class TLabel : public QLabel, public TComponent {
+class TLabel : public TControlOf<QLabel> {
   Q_OBJECT
-  Q_PROPERTY(bool AutoSize READ AutoSize WRITE SetAutoSize)
 
  public:
   explicit TLabel(QWidget* parent = nullptr);
+
+  std::string Text() const { return text().toStdString(); }
+  void SetText(const std::string& text) { setText(QString::fromStdString(text)); }
 
   bool AutoSize() const noexcept { return autoSize_; }
   void SetAutoSize(bool autoSize);

@@ -5,11 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "components/component.h"
+#include "components/qt/control.h"
 #include "components/qt/qt_text_measurer.h"
-#include "components/text_model/edit_model.h"
-#include "components/text_model/line_layout.h"
-#include "components/text_model/view_navigation.h"
+#include "components/text_model/output_area_controller.h"
 #include "listing/output_area.h"
 
 class QMenu;
@@ -20,29 +18,16 @@ namespace components {
 // The multi-line output area, used for plain text, for any text a listing
 // can make: the full 32-bit range is 51 GB.
 //
-// The text is a listing::AreaText held by the edit model; the view lays out
-// and paints only the lines on screen, so every key, click and command costs
-// the same on any length. A command replaces the text once per number: the
-// view takes the new text when control is back in the event loop. What the
-// user types, pastes or drops is limited to MaxLength characters in all.
-class TRichEdit : public QAbstractScrollArea, public TComponent, public listing::OutputArea {
+// Every decision is the window-free controller's (OutputAreaController):
+// this widget hands it Qt's events, paints the lines it names, blinks the
+// caret, and speaks Qt's clipboard, drag and drop, input method and
+// accessibility.
+class TRichEdit : public TControlOf<QAbstractScrollArea>,
+                  public listing::OutputArea,
+                  private text_model::OutputAreaHost {
   Q_OBJECT
-  Q_PROPERTY(int MaxLength READ MaxLength WRITE SetMaxLength)
-  Q_PROPERTY(bool PlainText READ PlainText WRITE SetPlainText)
-  Q_PROPERTY(TScrollStyle ScrollBars READ ScrollBars WRITE SetScrollBars)
-  Q_PROPERTY(bool WantReturns READ WantReturns WRITE SetWantReturns)
-  Q_PROPERTY(bool WantTabs READ WantTabs WRITE SetWantTabs)
-  // Lines always wrap at the area's width: a listing has no line breaks of
-  // its own.
-  Q_PROPERTY(bool WordWrap READ WordWrap)
-  Q_PROPERTY(bool HideSelection READ HideSelection WRITE SetHideSelection)
-
  public:
   enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
-  Q_ENUM(TScrollStyle)
-
-  // The most characters one copy takes to the clipboard.
-  static constexpr std::uint64_t kCopyLimit = text_model::kCopyLimit;
 
   explicit TRichEdit(QWidget* parent = nullptr);
   ~TRichEdit() override;
@@ -53,32 +38,36 @@ class TRichEdit : public QAbstractScrollArea, public TComponent, public listing:
   void SetPlainText(bool plainText) noexcept { plainText_ = plainText; }
   TScrollStyle ScrollBars() const noexcept { return scrollBars_; }
   void SetScrollBars(TScrollStyle scrollBars);
-  bool WantReturns() const noexcept { return wantReturns_; }
-  void SetWantReturns(bool wantReturns) noexcept { wantReturns_ = wantReturns; }
-  bool WantTabs() const noexcept { return wantTabs_; }
-  void SetWantTabs(bool wantTabs) noexcept { wantTabs_ = wantTabs; }
+  bool WantReturns() const noexcept { return area_.WantReturns(); }
+  void SetWantReturns(bool wantReturns) noexcept { area_.SetWantReturns(wantReturns); }
+  bool WantTabs() const noexcept { return area_.WantTabs(); }
+  void SetWantTabs(bool wantTabs) noexcept { area_.SetWantTabs(wantTabs); }
+  // Lines always wrap at the area's width: a listing has no line breaks of
+  // its own.
   bool WordWrap() const noexcept { return true; }
-  bool HideSelection() const noexcept { return hideSelection_; }
-  void SetHideSelection(bool hideSelection);
+  bool HideSelection() const noexcept { return area_.HideSelection(); }
+  void SetHideSelection(bool hideSelection) { area_.SetHideSelection(hideSelection); }
 
   // listing::OutputArea
-  void Clear() override;
-  listing::AreaText Text() const override { return model_.Text(); }
-  void SetText(listing::AreaText&& text) override;
+  void Clear() override { area_.Clear(); }
+  listing::AreaText Text() const override { return area_.Text(); }
+  void SetText(listing::AreaText&& text) override { area_.SetText(std::move(text)); }
 
   // What the view shows, for the accessibility interface and tests.
-  const text_model::EditModel& Model() const noexcept { return model_; }
-  const text_model::LineLayout& Layout() const;
-  std::uint64_t TopLine() const noexcept { return topLine_; }
-  std::uint64_t VisibleLineCount() const;
+  const text_model::OutputAreaController& Controller() const noexcept { return area_; }
+  const text_model::EditModel& Model() const noexcept { return area_.Model(); }
+  const text_model::LineLayout& Layout() const { return area_.Layout(); }
+  std::uint64_t TopLine() const noexcept { return area_.TopLine(); }
+  std::uint64_t VisibleLineCount() const { return area_.VisibleLineCount(); }
+  std::uint64_t TextVersion() const noexcept { return area_.TextVersion(); }
   // A line's characters without its line break, as shown.
   QString LineText(std::uint64_t line) const;
+  // Where the character at offset is drawn, in the viewport's coordinates.
   QRect CharacterRect(std::uint64_t offset) const;
   std::uint64_t OffsetAt(QPoint viewportPoint) const;
 
-  // Counts the changes of the text, so that readers of it know when to read
-  // it again.
-  std::uint64_t TextVersion() const noexcept { return textVersion_; }
+  // A command of the keyboard or the context menu.
+  void Execute(text_model::Command command);
 
   // Edits as the user makes them (undoable), for the accessibility
   // interface: select, replace a range. Replace keeps to MaxLength and
@@ -108,67 +97,51 @@ class TRichEdit : public QAbstractScrollArea, public TComponent, public listing:
   void scrollContentsBy(int dx, int dy) override;
 
  private:
-  // The layout and the scroll bars follow the text once per change, when
-  // control is back in the event loop.
-  void TextChanged();
-  void Refresh();
-  void Relayout() const;
-  void UpdateScrollBar();
-  void ScrollToLine(std::uint64_t line);
-  void EnsureCaretVisible();
-  std::uint64_t MaxTopLine() const;
+  // text_model::OutputAreaHost
+  int ClientWidth() const override;
+  int ClientHeight() const override;
+  int LineHeight() const override;
+  const text_model::TextMeasurer& Measurer() const override { return measurer_; }
+  int XOfCharacter(std::string_view line, std::uint64_t index) const override;
+  std::uint64_t CharacterAtX(std::string_view line, int x) const override;
+  int WheelScrollLines() const override;
+  std::string FormatCount(std::uint64_t count) const override;
+  void Invalidate() override;
+  void SetScrollBar(const text_model::ScrollBarState& bar) override;
+  void RequestRefresh() override;
+  void StartAutoScroll() override { autoScroll_.start(); }
+  void StopAutoScroll() override { autoScroll_.stop(); }
+  void CaptureMouse(bool) override {}  // Qt grabs the mouse while a button is down
+  bool ClipboardHasText() const override;
+  std::optional<std::string> ClipboardText(std::uint64_t maxCharacters) const override;
+  bool SetClipboardText(std::string_view text) override;
+  void Beep() override;
+  void CaretMoved() override;
+  void AccessibilityChanged(unsigned changes) override;
 
-  // The caret moved or the text changed through the user: repaint, keep the
-  // caret in view, tell assistive technology.
-  void CaretMoved(bool textChanged);
   // Tells assistive technology where the caret is and what changed.
   void NotifyAccessibility(bool textChanged);
   void RestartBlink();
-
-  // Commands of the keyboard and the context menu.
-  void MoveCaret(std::uint64_t to, bool extend);
-  void MoveByLines(std::int64_t lines, bool extend);
-  std::uint64_t LineEndForCaret(std::uint64_t line) const;
-  void TypeText(const QString& text);
-  void InsertAsMuchAsFits(QString text);
-  void Copy();
-  void Cut();
-  void Paste();
-  void DeleteSelection();
-  void Undo();
-  void Redo();
+  // Runs an event's work on the controller, where an error goes to the
+  // error display.
+  template <typename Work>
+  void Dispatch(Work&& work);
+  // The command a key names in the desktop's own bindings, or in ours.
+  bool TakeKey(QKeyEvent* event);
   QMenu* MakeContextMenu();
-
-  int LineHeight() const;
-  int Margin() const noexcept { return 4; }
+  text_model::DropEffect RequestedDrop(const QDropEvent& event) const;
   // The layout of one shown line, made on demand for painting and hit tests.
   void LayOutLine(QTextLayout& layout, const QString& text) const;
-  int CaretX(std::uint64_t offset) const;
-  std::uint64_t OffsetAtX(std::uint64_t line, int x) const;
-  bool ShowsSelection() const;
 
   int maxLength_ = 0;  // 0: no limit of its own
   bool plainText_ = true;
   TScrollStyle scrollBars_ = ssBoth;
-  bool wantReturns_ = true;
-  bool wantTabs_ = false;
-  bool hideSelection_ = true;
-
-  text_model::EditModel model_;
-  mutable text_model::LineLayout layout_;
-  mutable bool layoutStale_ = true;
-  mutable QtTextMeasurer measurer_;
-  std::uint64_t textVersion_ = 0;
-  std::uint64_t topLine_ = 0;
-  bool refreshPending_ = false;
+  QtTextMeasurer measurer_;
+  text_model::OutputAreaController area_;
   bool settingScrollBar_ = false;
-  int desiredX_ = -1;  // kept across Up and Down; -1: take the caret's
-
   bool caretShown_ = true;
   QTimer blink_;
-  bool selecting_ = false;  // the left button is down over the text
   QTimer autoScroll_;
-  QPoint lastMouse_;
 };
 
 }  // namespace components

@@ -15,6 +15,8 @@
 #include <QMimeType>
 #include <QPushButton>
 
+#include "components/file_types.h"
+
 namespace components {
 namespace {
 
@@ -137,13 +139,9 @@ QString StartFolder() {
 TSaveDialog::TSaveDialog(QObject* parent) : QObject(parent) {}
 
 QStringList TSaveDialog::NameFilters() const {
-  const QStringList parts = filter_.split(u'|');
   QStringList filters;
-  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-    // Qt's dialog reads the patterns from the parentheses.
-    QString patterns = parts[i + 1];
-    patterns.replace(u';', u' ');
-    filters.append(QStringLiteral("%1 (%2)").arg(parts[i], patterns));
+  for (const FileType& type : FileTypes(filter_)) {
+    filters.append(QString::fromStdString(type.name));
   }
   return filters;
 }

@@ -24,17 +24,15 @@ namespace components {
 // its own.
 class TSaveDialog : public QObject, public TComponent {
   Q_OBJECT
-  // File types as alternating descriptions and patterns: "Text|*.txt".
-  Q_PROPERTY(QString Filter READ Filter WRITE SetFilter)
-  Q_PROPERTY(QString FileName READ FileName WRITE SetFileName)
-
  public:
   explicit TSaveDialog(QObject* parent = nullptr);
 
-  QString Filter() const { return filter_; }
-  void SetFilter(const QString& filter) { filter_ = filter; }
-  QString FileName() const { return fileName_; }
-  void SetFileName(const QString& fileName) { fileName_ = fileName; }
+  // File types as alternating descriptions and patterns: "Text|*.txt".
+  const std::string& Filter() const noexcept { return filter_; }
+  void SetFilter(const std::string& filter) { filter_ = filter; }
+  // In UTF-8.
+  std::string FileName() const { return fileName_.toStdString(); }
+  void SetFileName(const std::string& fileName) { fileName_ = QString::fromStdString(fileName); }
   // FileName as the system's file calls take it: in the locale's encoding.
   std::string NativeFileName() const;
 
@@ -48,7 +46,7 @@ class TSaveDialog : public QObject, public TComponent {
   bool Execute();
 
  private:
-  QString filter_;
+  std::string filter_;
   QString fileName_;
 };
 

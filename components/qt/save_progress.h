@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QPointer>
 #include <chrono>
 #include <cstdint>
 
+#include "components/save_progress_policy.h"
 #include "listing/listing_file.h"
 
 class QProgressDialog;
@@ -24,12 +24,12 @@ namespace components {
 //
 // Made just before the save starts, since the delay counts from then, for
 // a window that is shown; lives on the GUI thread.
-class TSaveProgress {
+class TSaveProgress : private SaveProgressWindow {
  public:
-  static constexpr std::chrono::milliseconds kDelay{500};
+  static constexpr std::chrono::milliseconds kDelay = SaveProgressPolicy::kDelay;
 
   explicit TSaveProgress(QWidget* window, std::chrono::milliseconds delay = kDelay);
-  ~TSaveProgress();
+  ~TSaveProgress() override;
   TSaveProgress(const TSaveProgress&) = delete;
   TSaveProgress& operator=(const TSaveProgress&) = delete;
 
@@ -44,14 +44,17 @@ class TSaveProgress {
   bool Report(std::uint64_t written, std::uint64_t total);
 
  private:
-  void Open();
+  // SaveProgressWindow
+  void Open() override;
+  void DropCancel() override;
+  void Show(const std::string& label, int steps) override;
+  bool HandleEvents() override;
+  bool CancelRequested() override;
+  void Close() override;
 
   QPointer<QWidget> window_;
-  std::chrono::milliseconds delay_;
-  QElapsedTimer clock_;
+  SaveProgressPolicy policy_;
   QPointer<QProgressDialog> dialog_;  // null until the delay has passed
-  bool cancelled_ = false;
-  bool windowGone_ = false;
 };
 
 }  // namespace components

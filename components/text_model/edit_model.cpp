@@ -16,14 +16,15 @@ using listing::StartsCharacter;
 constexpr std::size_t kMaxSteps = 10000;
 
 // Whether each character of bytes belongs to a word: anything but spaces,
-// tabs and line breaks.
+// tabs and the characters the layout ends a line at.
 std::vector<bool> WordCharacters(std::string_view bytes) {
   std::vector<bool> word;
   for (std::size_t at = 0; at < bytes.size(); ++at) {
     if (!StartsCharacter(bytes[at])) continue;
     const char c = bytes[at];
     const bool breaks = c == ' ' || c == '\t' || c == '\n' || c == '\r' ||
-                        bytes.substr(at, 3) == "\u2028" || bytes.substr(at, 3) == "\u2029";
+                        bytes.substr(at, 2) == "\u0085" || bytes.substr(at, 3) == "\u2028" ||
+                        bytes.substr(at, 3) == "\u2029";
     word.push_back(!breaks);
   }
   return word;

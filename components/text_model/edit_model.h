@@ -61,6 +61,15 @@ class EditModel {
   bool Undo();
   bool Redo();
 
+  // The boundary after and before the character at offset: where the caret
+  // stops when it moves by one.
+  std::uint64_t NextCharacter(std::uint64_t offset) const noexcept {
+    return offset < Length() ? offset + 1 : Length();
+  }
+  std::uint64_t PreviousCharacter(std::uint64_t offset) const noexcept {
+    return offset > 0 ? offset - 1 : 0;
+  }
+
   // Word boundaries, words being runs of characters other than spaces and
   // line breaks: the start of the word at or after offset's word, and of
   // the word before it; the word that holds offset. Each looks at most

@@ -6,6 +6,7 @@
 #include "components/win32/application.h"
 #include "components/win32/form.h"
 #include "components/win32/wide_text.h"
+#include "components/win32/window_object.h"
 
 namespace components {
 
@@ -31,7 +32,7 @@ TControl::~TControl() {
   if (handle_ == nullptr || !IsWindow(handle_)) return;
   if (classProc_ != nullptr) {
     SetWindowLongPtrW(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(classProc_));
-    SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);
+    TieWindow(handle_, nullptr);
   }
   DestroyWindow(handle_);
 }
@@ -65,9 +66,9 @@ void TControl::SetText(const std::string& text) {
 HFONT TControl::Font() const { return form_.Font(); }
 
 void TControl::Subclass() {
-  SetWindowLongPtrW(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  classProc_ = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtrW(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SubclassProc)));
+  TieWindow(handle_, this);
+  classProc_ = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
+      handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WindowProcedure<TControl>)));
 }
 
 LRESULT TControl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -76,19 +77,6 @@ LRESULT TControl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT TControl::CallClass(UINT message, WPARAM wParam, LPARAM lParam) {
   return CallWindowProcW(classProc_, handle_, message, wParam, lParam);
-}
-
-LRESULT CALLBACK TControl::SubclassProc(HWND window, UINT message, WPARAM wParam,
-                                        LPARAM lParam) noexcept {
-  auto* control = reinterpret_cast<TControl*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  // An exception must never unwind through the system's frames.
-  try {
-    if (control == nullptr) return DefWindowProcW(window, message, wParam, lParam);
-    return control->HandleMessage(message, wParam, lParam);
-  } catch (...) {
-    HandleEscapedError();
-    return 0;
-  }
 }
 
 }  // namespace components

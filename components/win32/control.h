@@ -59,8 +59,10 @@ class TControl : public TObject, public TComponent {
   void Subclass();
 
  private:
-  static LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam,
-                                       LPARAM lParam) noexcept;
+  template <typename Object>
+  friend LRESULT CALLBACK WindowProcedure(HWND, UINT, WPARAM, LPARAM) noexcept;
+  // Never called: a subclassed window is tied after its creation.
+  void Attach(HWND) noexcept {}
   void Place();
 
   TForm& form_;

@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <utility>
 
+#include "components/form_reader.h"
 #include "components/handler_dispatch.h"
 #include "components/win32/application.h"
 #include "components/win32/control.h"
-#include "components/win32/form_reader.h"
 #include "components/win32/keyboard_navigation.h"
 #include "components/win32/wide_text.h"
+#include "components/win32/window_object.h"
 
 namespace components {
 namespace {
@@ -29,7 +30,7 @@ TForm::TForm(std::string className)
     : className_(std::move(className)), dpi_(ScreenPixelsPerInch()) {
   RegisterWindowClass();
   // The font the description gives, until it gives one.
-  SetFont(L"MS Sans Serif", 8, false, false);
+  SetFont(TFontSpec{});
   const std::wstring windowClass = Utf8ToWide(className_);
   handle_ = CreateWindowExW(kExtendedStyle, windowClass.c_str(), L"", kStyle, CW_USEDEFAULT,
                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
@@ -49,7 +50,7 @@ TForm::~TForm() {
   components_.clear();
   if (handle_ != nullptr) {
     DisableDialogKeys(handle_);
-    SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);
+    TieWindow(handle_, nullptr);
     DestroyWindow(handle_);
   }
   if (font_ != nullptr) DeleteObject(font_);
@@ -64,7 +65,7 @@ void TForm::RegisterWindowClass() const {
   const TApplication* application = TApplication::Instance();
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof(windowClass);
-  windowClass.lpfnWndProc = &WindowProc;
+  windowClass.lpfnWndProc = &WindowProcedure<TForm>;
   windowClass.hInstance = module;
   // No icon of its own: the application's.
   windowClass.hIcon = application != nullptr ? application->Icon() : nullptr;
@@ -86,11 +87,13 @@ void TForm::SetCaption(const std::string& caption) {
 
 std::string TForm::Caption() const { return WindowTextUtf8(handle_); }
 
-void TForm::SetFont(const std::wstring& family, int pointSize, bool bold, bool italic) {
+void TForm::SetFont(const TFontSpec& spec) {
   // Points at the screen's resolution: -11 pixels for 8 points at 96 dpi.
+  const std::wstring family = Utf8ToWide(spec.family.value_or("MS Sans Serif"));
   const HFONT font =
-      CreateFontW(-MulDiv(pointSize, dpi_, 72), 0, 0, 0, bold ? FW_BOLD : FW_NORMAL,
-                  italic ? TRUE : FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+      CreateFontW(-MulDiv(spec.pointSize, dpi_, 72), 0, 0, 0, spec.bold ? FW_BOLD : FW_NORMAL,
+                  spec.italic ? TRUE : FALSE, spec.underline ? TRUE : FALSE,
+                  spec.strikeOut ? TRUE : FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                   CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, family.c_str());
   if (font == nullptr) throw EPlatformError("Error creating font");
   const HFONT previous = std::exchange(font_, font);
@@ -315,25 +318,6 @@ LRESULT TForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     default:
       return DefWindowProcW(handle_, message, wParam, lParam);
-  }
-}
-
-LRESULT CALLBACK TForm::WindowProc(HWND window, UINT message, WPARAM wParam,
-                                   LPARAM lParam) noexcept {
-  if (message == WM_NCCREATE) {
-    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-    auto* form = static_cast<TForm*>(create->lpCreateParams);
-    form->handle_ = window;
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
-  }
-  auto* form = reinterpret_cast<TForm*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  // An exception must never unwind through the system's frames.
-  try {
-    if (form == nullptr) return DefWindowProcW(window, message, wParam, lParam);
-    return form->HandleMessage(message, wParam, lParam);
-  } catch (...) {
-    HandleEscapedError();
-    return 0;
   }
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "components/component.h"
+#include "components/font_spec.h"
 #include "components/handler_table.h"
 #include "components/object.h"
 
@@ -40,7 +41,7 @@ class TForm : public TObject, public TComponent {
   std::string Caption() const;
   // The window's font, and its controls'; pointSize at the screen's
   // resolution.
-  void SetFont(const std::wstring& family, int pointSize, bool bold, bool italic);
+  void SetFont(const TFontSpec& font);
   HFONT Font() const noexcept { return font_; }
 
   void Loaded() override;
@@ -89,8 +90,9 @@ class TForm : public TObject, public TComponent {
   void ExtentChanged();
 
  private:
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam,
-                                     LPARAM lParam) noexcept;
+  template <typename Object>
+  friend LRESULT CALLBACK WindowProcedure(HWND, UINT, WPARAM, LPARAM) noexcept;
+  void Attach(HWND window) noexcept { handle_ = window; }
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
   [[noreturn]] void MissingComponent(const char* name) const;
   void RegisterWindowClass() const;

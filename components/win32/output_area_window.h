@@ -7,9 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "components/text_model/edit_model.h"
-#include "components/text_model/line_layout.h"
-#include "components/text_model/view_navigation.h"
+#include "components/text_model/output_area_controller.h"
 #include "components/win32/gdi_text_measurer.h"
 #include "listing/output_area.h"
 
@@ -21,13 +19,11 @@ class OutputAreaDropTarget;
 // The multi-line output area on Windows, used for plain text, for any text a
 // listing can make: the full 32-bit range is 51 GB.
 //
-// A window class of our own (kClassName) that paints the edit model with
-// GDI: the text is a listing::AreaText held by the model, and the view lays
-// out and paints only the lines on screen, so every key, click and command
-// costs the same on any length. A command replaces the text once per number:
-// the view takes the new text when control is back in the message loop (a
-// posted message of its own). What the user types, pastes or drops is
-// limited to MaxLength characters in all.
+// A window class of our own (kClassName). Every decision is the window-free
+// controller's (OutputAreaController): the window hands it the system's
+// messages, paints the lines it names with GDI, double-buffered, and keeps
+// the system caret, the clipboard's and OLE drag and drop's formats, and the
+// input method's window in step with it.
 //
 // Text dropped on it through OLE drag and drop counts as pasted, when the
 // thread has initialised OLE before the area was made.
@@ -38,15 +34,13 @@ class OutputAreaDropTarget;
 //
 // The window procedure lets no exception out: what escapes goes to
 // HandleEscapedError (handler_dispatch.h), and the area carries on.
-class OutputAreaWindow : public listing::OutputArea {
+class OutputAreaWindow : public listing::OutputArea, private text_model::OutputAreaHost {
  public:
   enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 
   static constexpr wchar_t kClassName[] = L"TarveloOutputArea";
-  // The most characters one copy takes to the clipboard.
-  static constexpr std::uint64_t kCopyLimit = text_model::kCopyLimit;
   // Between the border and the text, in pixels.
-  static constexpr int kMargin = 4;
+  static constexpr int kMargin = text_model::OutputAreaController::kMargin;
 
   // A child window (WS_CHILD | WS_TABSTOP | WS_VSCROLL, a sunken edge) of
   // parent at bounds, in parent's client coordinates, drawn in font (the
@@ -66,35 +60,38 @@ class OutputAreaWindow : public listing::OutputArea {
   // Lines wrap at the area's width, so the horizontal bar is never needed;
   // the vertical one shows while the text is taller than the area.
   void SetScrollBars(TScrollStyle scrollBars);
-  bool WantReturns() const noexcept { return wantReturns_; }
-  void SetWantReturns(bool wantReturns) noexcept { wantReturns_ = wantReturns; }
-  bool WantTabs() const noexcept { return wantTabs_; }
-  void SetWantTabs(bool wantTabs) noexcept { wantTabs_ = wantTabs; }
-  bool HideSelection() const noexcept { return hideSelection_; }
-  void SetHideSelection(bool hideSelection);
+  bool WantReturns() const noexcept { return area_.WantReturns(); }
+  void SetWantReturns(bool wantReturns) noexcept { area_.SetWantReturns(wantReturns); }
+  bool WantTabs() const noexcept { return area_.WantTabs(); }
+  void SetWantTabs(bool wantTabs) noexcept { area_.SetWantTabs(wantTabs); }
+  bool HideSelection() const noexcept { return area_.HideSelection(); }
+  void SetHideSelection(bool hideSelection) { area_.SetHideSelection(hideSelection); }
 
   // listing::OutputArea
-  void Clear() override;
-  listing::AreaText Text() const override { return model_.Text(); }
-  void SetText(listing::AreaText&& text) override;
+  void Clear() override { area_.Clear(); }
+  listing::AreaText Text() const override { return area_.Text(); }
+  void SetText(listing::AreaText&& text) override { area_.SetText(std::move(text)); }
 
   // What the view shows, for assistive technology and tests.
-  const text_model::EditModel& Model() const noexcept { return model_; }
-  const text_model::LineLayout& Layout() const;
-  std::uint64_t TopLine() const noexcept { return topLine_; }
-  std::uint64_t VisibleLineCount() const;
+  const text_model::OutputAreaController& Controller() const noexcept { return area_; }
+  const text_model::EditModel& Model() const noexcept { return area_.Model(); }
+  const text_model::LineLayout& Layout() const { return area_.Layout(); }
+  std::uint64_t TopLine() const noexcept { return area_.TopLine(); }
+  std::uint64_t VisibleLineCount() const { return area_.VisibleLineCount(); }
+  std::uint64_t TextVersion() const noexcept { return area_.TextVersion(); }
+  // What assistive technology is told and asks (accessibility).
+  OutputAreaAccessibility& Accessibility() const noexcept { return *accessibility_; }
   // A line's characters without its line break, as shown.
   std::wstring LineText(std::uint64_t line) const;
   // Where the character at offset is drawn, in client coordinates; the top
   // is clamped to just outside the client area for lines off screen.
   RECT CharacterRect(std::uint64_t offset) const;
   std::uint64_t OffsetAt(POINT clientPoint) const;
-  int LineHeight() const noexcept;
-  // Counts the changes of the text, so that readers of it know when to read
-  // it again.
-  std::uint64_t TextVersion() const noexcept { return textVersion_; }
-  // What assistive technology is told and asks (accessibility).
-  OutputAreaAccessibility& Accessibility() const noexcept { return *accessibility_; }
+  int LineHeight() const noexcept override { return measurer_->LineHeight(); }
+
+  // A command of the keyboard or the context menu.
+  // What fails goes to the error display, as from the window's own messages.
+  void Execute(text_model::Command command);
 
   // Edits as the user makes them (undoable): select, replace a range.
   // Replace keeps to MaxLength and reports whether it changed the text.
@@ -106,50 +103,39 @@ class OutputAreaWindow : public listing::OutputArea {
   void Paint(HDC dc, const RECT& area) const;
 
  private:
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam,
-                                     LPARAM lParam) noexcept;
-  LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+  template <typename Object>
+  friend LRESULT CALLBACK WindowProcedure(HWND, UINT, WPARAM, LPARAM) noexcept;
+  void Attach(HWND window) noexcept { window_ = window; }
+  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
   static void RegisterClassOnce();
 
-  // The layout and the scroll bar follow the text once per change, when
-  // control is back in the message loop.
-  void TextChanged();
-  void Refresh();
-  void Relayout() const;
-  void UpdateScrollBar();
-  void ScrollToLine(std::uint64_t line);
-  void EnsureCaretVisible();
-  std::uint64_t MaxTopLine() const;
-  void OnResize();
-  void OnVerticalScroll(int request);
+  // text_model::OutputAreaHost
+  int ClientWidth() const override;
+  int ClientHeight() const override;
+  const text_model::TextMeasurer& Measurer() const override { return *measurer_; }
+  int XOfCharacter(std::string_view line, std::uint64_t index) const override;
+  std::uint64_t CharacterAtX(std::string_view line, int x) const override;
+  int WheelScrollLines() const override;
+  std::string FormatCount(std::uint64_t count) const override;
+  void Invalidate() override;
+  void SetScrollBar(const text_model::ScrollBarState& bar) override;
+  void RequestRefresh() override;
+  void StartAutoScroll() override;
+  void StopAutoScroll() override;
+  void CaptureMouse(bool capture) override;
+  bool ClipboardHasText() const override;
+  std::optional<std::string> ClipboardText(std::uint64_t maxCharacters) const override;
+  bool SetClipboardText(std::string_view text) override;
+  void Beep() override;
+  void CaretMoved() override;
+  void AccessibilityChanged(unsigned changes) override;
+
   void OnPaint();
-
-  // The caret moved or the text changed through the user: repaint, keep the
-  // caret in view.
-  void CaretMoved(bool textChanged);
-  bool CreateCaretForFocus();
-  void PlaceCaret();
-  void Invalidate() const;
-
-  // Commands of the keyboard, the mouse and the context menu.
+  void OnVerticalScroll(int request);
   bool OnKeyDown(WPARAM key);
   void OnChar(wchar_t unit, int repeat);
-  void MoveCaret(std::uint64_t to, bool extend);
-  void MoveByLines(std::int64_t lines, bool extend);
-  std::uint64_t LineEndForCaret(std::uint64_t line) const;
-  void TypeText(std::wstring_view text);
-  void InsertAsMuchAsFits(std::wstring text);
-  void Copy();
-  void Cut();
-  void Paste();
-  void DeleteSelection();
-  void Undo();
-  void Redo();
   void ShowContextMenu(LPARAM screenPoint);
-  void OnMouseDown(POINT point, bool extend);
-  void OnMouseMove(POINT point);
-  void StopSelecting();
-  void OnWheel(int delta);
+  bool CreateCaretForFocus();
   // Dropping: the effect a drop would have, and the drop itself.
   DWORD DropEffect(DWORD keyState, DWORD allowed) const;
   DWORD TakeDrop(std::wstring text, POINT screenPoint, DWORD effect);
@@ -157,48 +143,22 @@ class OutputAreaWindow : public listing::OutputArea {
   // two, and one more tells that a text is longer.
   std::size_t RoomInUnits() const;
 
-  int CaretX(std::uint64_t offset) const;
-  std::uint64_t OffsetAtX(std::uint64_t line, int x) const;
-  bool ShowsSelection() const noexcept { return focused_ || !hideSelection_; }
-  int ClientWidth() const;
-  int ClientHeight() const;
-
   // Made before the window, whose first messages it sees (accessibility).
   std::unique_ptr<OutputAreaAccessibility> accessibility_;
   HWND window_ = nullptr;
   HFONT font_ = nullptr;
   int maxLength_ = 0;
   TScrollStyle scrollBars_ = ssBoth;
-  bool wantReturns_ = true;
-  bool wantTabs_ = false;
-  bool hideSelection_ = true;
-
-  text_model::EditModel model_;
-  mutable text_model::LineLayout layout_;
-  mutable bool layoutStale_ = true;
   std::unique_ptr<GdiTextMeasurer> measurer_;
-  std::uint64_t textVersion_ = 0;
-  std::uint64_t topLine_ = 0;
-  bool refreshPending_ = false;
+  text_model::OutputAreaController area_;
+  bool refreshPosted_ = false;
   bool thumbTracking_ = false;  // the scroll bar's thumb is being dragged
-  // What the vertical bar was last set to.
-  struct ScrollBarState {
-    int max = -1;
-    UINT page = 0;
-    int position = 0;
-    friend bool operator==(const ScrollBarState&, const ScrollBarState&) = default;
-  };
-  ScrollBarState shownBar_;
-  int resizing_ = 0;           // WM_SIZE nested by a scroll bar that came or went
-  int desiredX_ = -1;          // kept across Up and Down; -1: take the caret's
+  // What the vertical bar was last set to: setting it redraws it.
+  std::optional<text_model::ScrollBarState> shownBar_;
   wchar_t highSurrogate_ = 0;  // the first half of a typed pair
 
-  bool focused_ = false;
   bool caretCreated_ = false;
   bool caretShown_ = false;
-  bool selecting_ = false;  // the left button is down over the text
-  bool autoScrolling_ = false;
-  POINT lastMouse_{};
   OutputAreaDropTarget* dropTarget_ = nullptr;  // one reference ours
   bool dropRegistered_ = false;
 };

@@ -4,31 +4,24 @@
 
 #include <vector>
 
+#include "components/file_types.h"
 #include "components/win32/wide_text.h"
 
 namespace components {
 
 std::wstring TSaveDialog::DialogFilter() const {
-  std::vector<std::wstring> parts;
-  const std::wstring filter = Utf8ToWide(filter_);
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t bar = filter.find(L'|', start);
-    parts.push_back(filter.substr(start, bar == std::wstring::npos ? bar : bar - start));
-    if (bar == std::wstring::npos) break;
-    start = bar + 1;
-  }
+  // Each type's shown name and its patterns, each ended by a NUL, and one
+  // more NUL at the end.
   std::wstring result;
-  for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
-    const std::wstring& description = parts[i];
-    const std::wstring& patterns = parts[i + 1];
-    // The type list shows the patterns too, unless the description has them.
-    const std::wstring shown = description.find(patterns) != std::wstring::npos
-                                   ? description
-                                   : description + L" (" + patterns + L")";
-    result += shown;
+  for (const FileType& type : FileTypes(filter_)) {
+    result += Utf8ToWide(type.name);
     result += L'\0';
-    result += patterns;
+    std::string patterns;
+    for (const std::string& pattern : type.patterns) {
+      if (!patterns.empty()) patterns += ';';
+      patterns += pattern;
+    }
+    result += Utf8ToWide(patterns);
     result += L'\0';
   }
   result += L'\0';

@@ -3,35 +3,19 @@
 #include <commctrl.h>
 
 #include <string>
+#include <utility>
 
 #include "components/handler_dispatch.h"
 #include "components/win32/application.h"
 #include "components/win32/form.h"
 #include "components/win32/keyboard_navigation.h"
 #include "components/win32/wide_text.h"
+#include "components/win32/window_object.h"
 
 namespace components {
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"TarveloSaveProgress";
-// Steps of the bar: finer than percent, so that a 51 GB save still moves.
-constexpr int kSteps = 1000;
-// Sizes in whole decimal megabytes, as file managers count them.
-constexpr std::uint64_t kMegabyte = 1000000;
-
-std::wstring LabelText(std::uint64_t written, std::uint64_t total, bool cancelled) {
-  std::wstring text = L"Се зачувува: " + std::to_wstring(written / kMegabyte) + L" од " +
-                      std::to_wstring(total / kMegabyte) + L" MB";
-  if (cancelled) text += L"\nОва зачувување не може да се прекине.";
-  return text;
-}
-
-int Steps(std::uint64_t written, std::uint64_t total) {
-  if (total == 0 || written >= total) return kSteps;
-  // A listing is at most some 51 GB, so the product stays far below 2^64.
-  return static_cast<int>(written * kSteps / total);
-}
-
 void RegisterWindowClass(WNDPROC procedure) {
   const HINSTANCE module = GetModuleHandleW(nullptr);
   WNDCLASSEXW existing{};
@@ -53,8 +37,7 @@ TSaveProgress::TSaveProgress(TForm* window, std::chrono::milliseconds delay)
     : owner_(window != nullptr ? window->Handle() : nullptr),
       font_(window != nullptr ? window->Font() : nullptr),
       dpi_(window != nullptr ? window->PixelsPerInch() : 96),
-      delay_(delay),
-      start_(std::chrono::steady_clock::now()) {}
+      policy_(delay) {}
 
 TSaveProgress::~TSaveProgress() { CloseWindow(); }
 
@@ -63,31 +46,29 @@ listing::SaveProgress TSaveProgress::Callback() {
 }
 
 bool TSaveProgress::Report(std::uint64_t written, std::uint64_t total) {
-  // The program is ending: there is no one to show the rest to.
-  if (ending_) return false;
-  if (window_ == nullptr) {
-    // Everything is written by the last report: a window then would only flash.
-    if (written >= total || std::chrono::steady_clock::now() - start_ < delay_) return true;
-    Open();
-  } else if (cancelled_ && cancel_ != nullptr) {
-    // Cancelled, and yet the save goes on: one in place cannot stop. The
-    // button goes, and the text says why the window stays.
-    DestroyWindow(cancel_);
-    cancel_ = nullptr;
-  }
-  SetWindowTextW(text_, LabelText(written, total, cancelled_).c_str());
-  SendMessageW(bar_, PBM_SETPOS, static_cast<WPARAM>(Steps(written, total)), 0);
-  // The only chance the window gets to paint and to see a click.
-  if (!TApplication::ProcessMessages() || (owner_ != nullptr && !IsWindowVisible(owner_))) {
-    ending_ = true;
-    CloseWindow();
-    return false;
-  }
-  return !cancelled_;
+  return policy_.Report(written, total, *this);
 }
 
+void TSaveProgress::DropCancel() {
+  DestroyWindow(cancel_);
+  cancel_ = nullptr;
+}
+
+void TSaveProgress::Show(const std::string& label, int steps) {
+  SetWindowTextW(text_, Utf8ToWide(label).c_str());
+  SendMessageW(bar_, PBM_SETPOS, static_cast<WPARAM>(steps), 0);
+}
+
+bool TSaveProgress::HandleEvents() {
+  return TApplication::ProcessMessages() && (owner_ == nullptr || IsWindowVisible(owner_));
+}
+
+bool TSaveProgress::CancelRequested() { return std::exchange(cancelRequested_, false); }
+
+void TSaveProgress::Close() { CloseWindow(); }
+
 void TSaveProgress::Open() {
-  RegisterWindowClass(&WindowProc);
+  RegisterWindowClass(&WindowProcedure<TSaveProgress>);
   const auto scale = [this](int length) { return MulDiv(length, dpi_, 96); };
   const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
   const DWORD extendedStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
@@ -118,7 +99,7 @@ void TSaveProgress::Open() {
   for (const HWND control : {text_, bar_, cancel_}) {
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
   }
-  SendMessageW(bar_, PBM_SETRANGE32, 0, kSteps);
+  SendMessageW(bar_, PBM_SETRANGE32, 0, SaveProgressPolicy::kSteps);
   EnableDialogKeys(window_);
   // Disabled first, so that the window it owns takes the activation.
   if (owner_ != nullptr) EnableWindow(owner_, FALSE);
@@ -132,38 +113,21 @@ void TSaveProgress::CloseWindow() {
   // Enabled before the window goes, so that the activation returns to it.
   if (owner_ != nullptr) EnableWindow(owner_, TRUE);
   DisableDialogKeys(window_);
-  SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+  TieWindow(window_, nullptr);
   DestroyWindow(window_);
   window_ = text_ = bar_ = cancel_ = nullptr;
 }
 
-LRESULT TSaveProgress::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT TSaveProgress::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COMMAND:
-      if (LOWORD(wParam) == IDCANCEL) cancelled_ = true;
+      if (LOWORD(wParam) == IDCANCEL) cancelRequested_ = true;
       return 0;
     case WM_CLOSE:
-      cancelled_ = true;
+      cancelRequested_ = true;
       return 0;
     default:
-      return DefWindowProcW(window, message, wParam, lParam);
-  }
-}
-
-LRESULT CALLBACK TSaveProgress::WindowProc(HWND window, UINT message, WPARAM wParam,
-                                           LPARAM lParam) noexcept {
-  if (message == WM_NCCREATE) {
-    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-  }
-  auto* progress = reinterpret_cast<TSaveProgress*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  // An exception must never unwind through the system's frames.
-  try {
-    if (progress == nullptr) return DefWindowProcW(window, message, wParam, lParam);
-    return progress->HandleMessage(window, message, wParam, lParam);
-  } catch (...) {
-    HandleEscapedError();
-    return 0;
+      return DefWindowProcW(window_, message, wParam, lParam);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 
+#include "components/save_progress_policy.h"
 #include "listing/listing_file.h"
 
 namespace components {
@@ -24,12 +25,12 @@ class TForm;
 //
 // Made just before the save starts, since the delay counts from then; lives
 // on the GUI thread.
-class TSaveProgress {
+class TSaveProgress : private SaveProgressWindow {
  public:
-  static constexpr std::chrono::milliseconds kDelay{500};
+  static constexpr std::chrono::milliseconds kDelay = SaveProgressPolicy::kDelay;
 
   explicit TSaveProgress(TForm* window, std::chrono::milliseconds delay = kDelay);
-  ~TSaveProgress();
+  ~TSaveProgress() override;
   TSaveProgress(const TSaveProgress&) = delete;
   TSaveProgress& operator=(const TSaveProgress&) = delete;
 
@@ -47,23 +48,28 @@ class TSaveProgress {
   HWND Window() const noexcept { return window_; }
 
  private:
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam,
-                                     LPARAM lParam) noexcept;
-  LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  void Open();
+  template <typename Object>
+  friend LRESULT CALLBACK WindowProcedure(HWND, UINT, WPARAM, LPARAM) noexcept;
+  void Attach(HWND window) noexcept { window_ = window; }
+  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  // SaveProgressWindow
+  void Open() override;
+  void DropCancel() override;
+  void Show(const std::string& label, int steps) override;
+  bool HandleEvents() override;
+  bool CancelRequested() override;
+  void Close() override;
   void CloseWindow();
 
   HWND owner_;
   HFONT font_;
   int dpi_;
-  std::chrono::milliseconds delay_;
-  std::chrono::steady_clock::time_point start_;
+  SaveProgressPolicy policy_;
   HWND window_ = nullptr;  // null until the delay has passed
   HWND text_ = nullptr;
   HWND bar_ = nullptr;
   HWND cancel_ = nullptr;
-  bool cancelled_ = false;
-  bool ending_ = false;
+  bool cancelRequested_ = false;
 };
 
 }  // namespace components

@@ -13,7 +13,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 # Orca's own words (role names, its messages) are translated: it runs in a
 # locale every system has, and the checks look for the program's words and
-# numbers, and for Orca's English role names.
+# numbers, and for Orca's English role names (a push button is a "push
+# button" to Orca 43, a "button" to Orca 48).
 export LC_ALL=C.UTF-8 LANG=C.UTF-8 LANGUAGE=
 unset QT_QPA_PLATFORMTHEME XDG_CURRENT_DESKTOP
 # Everything below runs on a session bus of its own, which ends with it, and
@@ -144,12 +145,13 @@ line_starts_with() { numbers_of "$SAID" && [[ $FIRST -eq $1 ]] || { echo "read '
 # --- Orca, then the program -------------------------------------------------------
 # Orca writes its debug log through a buffer, line by line only to a
 # terminal: so it writes to one, and script(1) copies what it writes to the
-# log as it comes. Orca refuses to start beside any other process named
-# orca of the same user, anywhere on the machine; run by its interpreter it
-# is named after it, so that the tests of other builds can run beside it.
-orca=$(command -v orca)
-interpreter=$(head -n 1 "$orca" | sed 's/^#! *//')
-script -qfec "exec $interpreter '$orca' --debug-file /dev/tty -u '$work/prefs'" "$work/orca.log" \
+# log as it comes. Orca refuses to start beside any other Orca of the same
+# user on the machine, the tests of another build among them: it runs in a
+# process namespace of its own, where it sees only its own (a user who is
+# not root makes one in a user namespace of their own).
+isolate="unshare --pid --fork --mount-proc --kill-child"
+[[ $(id -u) -eq 0 ]] || isolate="unshare --user --map-current-user --pid --fork --mount-proc --kill-child"
+script -qfec "exec $isolate orca --debug-file /dev/tty -u '$work/prefs'" "$work/orca.log" \
   </dev/null >"$work/orca.out" 2>&1 &
 SCRIPT_PID=$!
 for ((i = 0; i < 100; i++)); do
@@ -190,7 +192,7 @@ enter_bounds() {
   check "then the field «До»" hear '^До text'
   type_text "$2"
   press Tab
-  check "then «Почни», by its caption" hear '^Почни push button'
+  check "then «Почни», by its caption" hear '^Почни (push )?button'
 }
 back_to_the_area() {
   press shift+Tab
@@ -233,11 +235,11 @@ if [[ "$part" == short ]]; then
   press ctrl+a
   type_text abc
   press Tab Tab
-  check "and «Почни»" hear '^Почни push button'
+  check "and «Почни»" hear '^Почни (push )?button'
   press space
   check "the error box is read with its message" hear "'abc' is not a valid integer value"
   press Return
-  check "and once it is closed, «Почни» again" hear '^Почни push button'
+  check "and once it is closed, «Почни» again" hear '^Почни (push )?button'
 
   # Typing into the area, and deleting: each character echoed.
   press Tab Tab Tab

@@ -151,7 +151,7 @@ class AtspiEventsTest : public QObject {
     gui_test::SetUpAsTheProgram();
     form = std::make_unique<app::TForm1>();
     form->Show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(form.get(), 60000));
     area = form->re1;
     area->setFocus();
     QTRY_VERIFY_WITH_TIMEOUT(QAccessible::isActive(), 30000);

@@ -70,6 +70,15 @@ class FormReaderTest : public QObject {
         << QByteArray("<signal>clicked()</signal><receiver>Form1</receiver><slot>Button1Click()")
         << QByteArray("<signal>pressed()</signal><receiver>Form1</receiver><slot>Button1Click()")
         << QStringLiteral("Button1 has no event pressed()");
+    // Both back ends take the same properties: none of Qt's own beyond them.
+    QTest::newRow("a Qt property no back end takes")
+        << QByteArray(R"(<property name="accessibleName"><string>Од</string></property>)")
+        << QByteArray(R"(<property name="toolTip"><string>Од</string></property>)")
+        << QStringLiteral("property Edit1.toolTip does not exist");
+    QTest::newRow("a font's weight")
+        << QByteArray("<property name=\"font\">\n   <font><family>")
+        << QByteArray("<property name=\"font\">\n   <font><weight>700</weight><family>")
+        << QStringLiteral("font field weight is not supported");
     QTest::newRow("another form's description")
         << QByteArray(R"(<widget class="TForm1" name="Form1">)")
         << QByteArray(R"(<widget class="TForm2" name="Form1">)")

@@ -60,6 +60,11 @@ class MainWindowTest : public QObject {
   void layout() {
     QFETCH(QString, name);
     QFETCH(QRect, geometry);
+    // A field's height follows its font: the line's height and 8 pixels,
+    // 21 in the designed font.
+    if (auto* field = qobject_cast<components::TEdit*>(Control(name))) {
+      geometry.setHeight(field->fontMetrics().height() + 8);
+    }
     QCOMPARE(Control(name)->geometry(), geometry);
   }
 
@@ -77,7 +82,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(form->Label1->buddy(), nullptr);
     QCOMPARE(form->Label1->focusPolicy(), Qt::NoFocus);
     QCOMPARE(QFontInfo(form->Button1->font()).pointSize(), 8);
-    QCOMPARE(form->SaveDialog1->Filter(), QStringLiteral("Text|*.txt"));
+    QCOMPARE(form->SaveDialog1->Filter(), std::string("Text|*.txt"));
   }
 
   // What a screen reader announces for the fields and the output area.

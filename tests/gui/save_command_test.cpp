@@ -196,7 +196,7 @@ class SaveCommandTest : public QObject {
     QVERIFY(seen.shown);
     QCOMPARE(Files(), QStringList());
     QCOMPARE(form->re1->Text().ToString(), std::string("1  2  3  "));
-    QCOMPARE(form->SaveDialog1->FileName(), QString());
+    QCOMPARE(QString::fromStdString(form->SaveDialog1->FileName()), QString());
     QVERIFY2(gui_test::NothingHappensWithin(50, [&] { return box.seen.shown; }),
              qPrintable(QStringLiteral("a message box showed: ") + box.seen.text));
   }
@@ -233,7 +233,7 @@ class SaveCommandTest : public QObject {
     Save(QStringLiteral("numbers"));
     QCOMPARE(Files(), QStringList{QStringLiteral("numbers.txt")});
     QCOMPARE(Contents(In(QStringLiteral("numbers.txt"))), bytes);
-    QCOMPARE(form->SaveDialog1->FileName(), In(QStringLiteral("numbers")));
+    QCOMPARE(QString::fromStdString(form->SaveDialog1->FileName()), In(QStringLiteral("numbers")));
   }
 
   void aNameEndingInTxtGetsTxtAgain() {
@@ -273,7 +273,7 @@ class SaveCommandTest : public QObject {
     // A cancel keeps the name confirmed before it.
     const SeenDialog cancelled = Save(QString());
     QCOMPARE(cancelled.nameField, QStringLiteral("first"));
-    QCOMPARE(form->SaveDialog1->FileName(), In(QStringLiteral("first")));
+    QCOMPARE(QString::fromStdString(form->SaveDialog1->FileName()), In(QStringLiteral("first")));
     QCOMPARE(Contents(In(QStringLiteral("first.txt"))), QByteArray("3  4  "));
   }
 
@@ -286,7 +286,7 @@ class SaveCommandTest : public QObject {
     QCOMPARE(box.seen.text, QStringLiteral("Cannot create file %1.txt.").arg(missing));
     QCOMPARE(box.seen.title, QStringLiteral("Тарвело"));
     QCOMPARE(Files(), QStringList());
-    QCOMPARE(form->SaveDialog1->FileName(), missing);
+    QCOMPARE(QString::fromStdString(form->SaveDialog1->FileName()), missing);
     QCOMPARE(form->re1->Text().ToString(), std::string("1  2  "));
 
     // Its folder is missing, so the next dialog holds the whole failed name;
@@ -347,7 +347,7 @@ class SaveCommandTest : public QObject {
     QCOMPARE(Contents(In(written)), QByteArray("1  2  3  "));
     for (const QString& other : others) QCOMPARE(Contents(In(other)), QByteArray("untouched"));
     const QString kept = In(written.chopped(4));
-    QCOMPARE(form->SaveDialog1->FileName(), kept);
+    QCOMPARE(QString::fromStdString(form->SaveDialog1->FileName()), kept);
     QVERIFY2(gui_test::NothingHappensWithin(50, [&] { return box.seen.shown; }),
              qPrintable(QStringLiteral("a message box showed: ") + box.seen.text));
 
@@ -394,7 +394,7 @@ class SaveCommandTest : public QObject {
     QCOMPARE(QDir::isRelativePath(shown), inComputer);
     QVERIFY(stayedOpen);
     QCOMPARE(AllFiles(), QStringList());
-    QCOMPARE(form->SaveDialog1->FileName(), QString());
+    QCOMPARE(QString::fromStdString(form->SaveDialog1->FileName()), QString());
     QCOMPARE(form->re1->Text().ToString(), std::string("1  2  3  "));
     QVERIFY2(gui_test::NothingHappensWithin(50, [&] { return box.seen.shown; }),
              qPrintable(QStringLiteral("a message box showed: ") + box.seen.text));
@@ -430,7 +430,8 @@ class SaveCommandTest : public QObject {
     QCOMPARE(QDir(shown), QDir(home));
     QCOMPARE(AllFiles(), QStringList{QStringLiteral("home/plain.txt")});
     QCOMPARE(Contents(In(QStringLiteral("home/plain.txt"))), QByteArray("1  2  3  "));
-    QCOMPARE(form->SaveDialog1->FileName(), QDir(home).filePath(QStringLiteral("plain")));
+    QCOMPARE(QString::fromStdString(form->SaveDialog1->FileName()),
+             QDir(home).filePath(QStringLiteral("plain")));
     QVERIFY2(gui_test::NothingHappensWithin(50, [&] { return box.seen.shown; }),
              qPrintable(QStringLiteral("a message box showed: ") + box.seen.text));
   }

@@ -211,7 +211,7 @@ class SaveDialogTest : public QObject {
     QCOMPARE(
         visit.types.value(0),
         QMimeDatabase().mimeTypeForFile(visit.entries[0], QMimeDatabase::MatchExtension).comment());
-    QCOMPARE(form->SaveDialog1->FileName(), QString());
+    QCOMPARE(QString::fromStdString(form->SaveDialog1->FileName()), QString());
   }
 
   // The dialog in /proc (where /proc/kmsg blocks whoever reads it), in /dev
@@ -248,7 +248,7 @@ class SaveDialogTest : public QObject {
     QVERIFY(visit.pasted);
     QVERIFY(visit.timerFired);
     QVERIFY(visit.cancelled);
-    QCOMPARE(form->SaveDialog1->FileName(), QString());
+    QCOMPARE(QString::fromStdString(form->SaveDialog1->FileName()), QString());
   }
 };
 

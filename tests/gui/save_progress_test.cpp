@@ -521,7 +521,7 @@ class SaveProgressTest : public QObject {
     QCOMPARE(watcher.afterStop.size(), std::size_t{0});
     CheckOldFileKept();
     QVERIFY(!box.seen.shown);
-    QCOMPARE(form->SaveDialog1->FileName(), In(QStringLiteral("numbers")));
+    QCOMPARE(QString::fromStdString(form->SaveDialog1->FileName()), In(QStringLiteral("numbers")));
     QCOMPARE(form->re1->Text().ByteSize(), text.ByteSize());
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
     QVERIFY(form->findChildren<QProgressDialog*>().isEmpty());

@@ -1,9 +1,12 @@
-// The output area's own view: its lines against Qt's own layout, its keys,
-// the copy limit, undo, the context menu, dropping, and the full range.
+// The output area on Qt: its lines against Qt's own layout, Qt's keys,
+// mouse, clipboard and drops reaching the controller, the copy limit's
+// message, the context menu's entries, assistive technology, and the full
+// range.
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QFontDatabase>
+#include <QLocale>
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
@@ -15,6 +18,7 @@
 #include "components/qt/qt_text_measurer.h"
 #include "components/qt/rich_edit_accessible.h"
 #include "components/text_model/line_layout.h"
+#include "components/text_model/output_area_commands.h"
 #include "gui_test_support.h"
 #include "listing/format_number.h"
 
@@ -55,6 +59,55 @@ listing::AreaText Listing(std::int64_t lower, std::int64_t upper) {
   listing::AreaText text;
   text.AppendListing({lower, upper});
   return text;
+}
+
+Qt::Key QtKey(text_model::KeyCode code) {
+  using text_model::KeyCode;
+  switch (code) {
+    case KeyCode::kLeft:
+      return Qt::Key_Left;
+    case KeyCode::kRight:
+      return Qt::Key_Right;
+    case KeyCode::kUp:
+      return Qt::Key_Up;
+    case KeyCode::kDown:
+      return Qt::Key_Down;
+    case KeyCode::kHome:
+      return Qt::Key_Home;
+    case KeyCode::kEnd:
+      return Qt::Key_End;
+    case KeyCode::kPageUp:
+      return Qt::Key_PageUp;
+    case KeyCode::kPageDown:
+      return Qt::Key_PageDown;
+    case KeyCode::kBackspace:
+      return Qt::Key_Backspace;
+    case KeyCode::kDelete:
+      return Qt::Key_Delete;
+    case KeyCode::kInsert:
+      return Qt::Key_Insert;
+    case KeyCode::kA:
+      return Qt::Key_A;
+    case KeyCode::kC:
+      return Qt::Key_C;
+    case KeyCode::kV:
+      return Qt::Key_V;
+    case KeyCode::kX:
+      return Qt::Key_X;
+    case KeyCode::kY:
+      return Qt::Key_Y;
+    case KeyCode::kZ:
+      return Qt::Key_Z;
+  }
+  return Qt::Key_unknown;
+}
+
+Qt::KeyboardModifiers QtModifiers(unsigned modifiers) {
+  Qt::KeyboardModifiers held;
+  if (modifiers & text_model::kShift) held |= Qt::ShiftModifier;
+  if (modifiers & text_model::kControl) held |= Qt::ControlModifier;
+  if (modifiers & text_model::kAlt) held |= Qt::AltModifier;
+  return held;
 }
 
 std::uint64_t TRichEditAccessibleLines() { return text_model::AccessibleText::kWindowLines; }
@@ -159,34 +212,38 @@ class TextViewTest : public QObject {
     }
   }
 
-  void keysMoveAndSelect_data() {
-    QTest::addColumn<QString>("keys");
-    QTest::addColumn<int>("anchor");
-    QTest::addColumn<int>("caret");
-    // "12  345  -6" and "ab  cd" on two lines.
-    QTest::newRow("right") << "Right Right" << 2 << 2;
-    QTest::newRow("left at the start") << "Left" << 0 << 0;
-    QTest::newRow("word right") << "Ctrl+Right Ctrl+Right" << 9 << 9;
-    QTest::newRow("word left") << "End Ctrl+Left" << 9 << 9;
-    QTest::newRow("end of line") << "End" << 11 << 11;
-    QTest::newRow("select to the end of the line") << "Right Shift+End" << 1 << 11;
-    QTest::newRow("down keeps the column") << "Right Right Down" << 14 << 14;
-    QTest::newRow("up from the second line") << "Ctrl+End Up" << 6 << 6;
-    QTest::newRow("down on the last line goes to the end") << "Down Down" << 18 << 18;
-    QTest::newRow("end of text") << "Ctrl+End" << 18 << 18;
-    QTest::newRow("select to the start") << "Ctrl+End Shift+Ctrl+Home" << 18 << 0;
-    QTest::newRow("select all") << "Ctrl+A" << 0 << 18;
-    QTest::newRow("right closes a selection at its end") << "Ctrl+A Right" << 18 << 18;
-    QTest::newRow("select a character") << "Shift+Right Shift+Right Shift+Left" << 0 << 1;
-  }
-  void keysMoveAndSelect() {
-    QFETCH(QString, keys);
-    QFETCH(int, anchor);
-    QFETCH(int, caret);
-    SetAreaText(listing::AreaText("12  345  -6\nab  cd"));
-    Keys(keys);
-    QCOMPARE(area->Model().Anchor(), std::uint64_t(anchor));
-    QCOMPARE(area->Model().Caret(), std::uint64_t(caret));
+  // Each key of the controller's table, pressed as Qt delivers it, does
+  // what its command does when executed: the desktop's own bindings, tried
+  // first, agree with the table where both name a key.
+  void everyBoundKeyReachesItsCommand() {
+    const listing::AreaText text("12  345  -6\nab  cd  789 x");
+    components::TRichEdit twin(form.get());
+    twin.setGeometry(area->geometry());
+    twin.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&twin));
+    // Inside a word, with and without a selection.
+    for (const auto& [anchor, caret] : {std::pair{5, 5}, std::pair{9, 5}})
+      for (const text_model::KeyBinding& binding : text_model::KeyBindings()) {
+        const auto setUp = [&, anchor = anchor, caret = caret](components::TRichEdit& edit) {
+          edit.SetText(listing::AreaText(text));
+          QApplication::processEvents();
+          edit.Select(anchor, caret);
+          QApplication::clipboard()->setText(QStringLiteral("9"));
+        };
+        setUp(*area);
+        area->setFocus();
+        QTest::keyClick(area, QtKey(binding.key.code), QtModifiers(binding.key.modifiers));
+        setUp(twin);
+        twin.Execute(binding.command);
+        const QString name = QStringLiteral("key %1 with %2, selected %3..%4")
+                                 .arg(int(binding.key.code))
+                                 .arg(binding.key.modifiers)
+                                 .arg(anchor)
+                                 .arg(caret);
+        QVERIFY2(area->Text().ToString() == twin.Text().ToString(), qPrintable(name));
+        QVERIFY2(area->Model().Anchor() == twin.Model().Anchor(), qPrintable(name));
+        QVERIFY2(area->Model().Caret() == twin.Model().Caret(), qPrintable(name));
+      }
   }
 
   void clickAndDoubleClick() {
@@ -271,7 +328,9 @@ class TextViewTest : public QObject {
     const gui_test::SeenBox& seen = box.seen;
     Keys("Ctrl+C");
     QVERIFY(seen.shown);
-    QVERIFY2(seen.text.contains(u"51464868989") && seen.text.contains(u"«Сними»"),
+    // The count written as the user's locale writes it.
+    QVERIFY2(seen.text.contains(QLocale().toString(Q_UINT64_C(51464868989))) &&
+                 seen.text.contains(u"«Сними»"),
              qPrintable(seen.text));
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("1  2  3  "));
     gui_test::BoxWatcher again;
@@ -297,16 +356,17 @@ class TextViewTest : public QObject {
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
       return entries;
     };
+    // Every entry has its access key, those Qt's catalogs leave without too.
     QCOMPARE(menuEntries(), QStringList({"&Undo-", "&Redo-", "Cu&t-", "&Copy-", "&Paste-",
-                                         "Delete-", "Select All+"}));
+                                         "&Delete-", "&Select All+"}));
     Keys("Shift+Right");
     QApplication::clipboard()->setText(QStringLiteral("9"));
     Keys("Delete");
     QCOMPARE(menuEntries(), QStringList({"&Undo+", "&Redo-", "Cu&t-", "&Copy-", "&Paste+",
-                                         "Delete-", "Select All+"}));
+                                         "&Delete-", "&Select All+"}));
     Keys("Shift+Right");
     QCOMPARE(menuEntries(), QStringList({"&Undo+", "&Redo-", "Cu&t+", "&Copy+", "&Paste+",
-                                         "Delete+", "Select All+"}));
+                                         "&Delete+", "&Select All+"}));
   }
 
   void assistiveTechnologyReadsTheText() {

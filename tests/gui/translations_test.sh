@@ -37,8 +37,8 @@ check() {
 
 message="box text: 'abc' is not a valid integer value."
 
-check C "field menu: &Undo|&Redo|Cu&t|&Copy|&Paste|Delete|Select All
-output menu: &Undo|&Redo|Cu&t|&Copy|&Paste|Delete|Select All
+check C "field menu: &Undo|&Redo|Cu&t|&Copy|&Paste|&Delete|&Select All
+output menu: &Undo|&Redo|Cu&t|&Copy|&Paste|&Delete|&Select All
 dialog buttons: &Save|Cancel
 dialog labels: Look in:|File &name:|Files of type:
 dialog columns: Name|Size|Type|Date Modified
@@ -47,8 +47,8 @@ $message
 box button: OK"
 
 # Qt's own German catalog, from qt6-translations-l10n. "OK" is German too.
-check de_DE.UTF-8 "field menu: &Rückgängig|Wieder&herstellen|&Ausschneiden|&Kopieren|Einf&ügen|Löschen|Alles auswählen
-output menu: &Rückgängig|Wieder&herstellen|&Ausschneiden|&Kopieren|Einf&ügen|Löschen|Alles auswählen
+check de_DE.UTF-8 "field menu: &Rückgängig|Wieder&herstellen|&Ausschneiden|&Kopieren|Einf&ügen|&Löschen|All&es auswählen
+output menu: &Rückgängig|Wieder&herstellen|&Ausschneiden|&Kopieren|Einf&ügen|&Löschen|All&es auswählen
 dialog buttons: S&peichern|Abbrechen
 dialog labels: Suchen in:|Datei&name:|Dateien des Typs:
 dialog columns: Name|Größe|Typ|Änderungsdatum
@@ -57,8 +57,8 @@ $message
 box button: OK"
 
 # The program's own catalog: Qt has no Macedonian one.
-check mk_MK.UTF-8 "field menu: &Врати|&Повтори|&Исечи|&Копирај|&Залепи|Избриши|Избери сè
-output menu: &Врати|&Повтори|&Исечи|&Копирај|&Залепи|Избриши|Избери сè
+check mk_MK.UTF-8 "field menu: &Врати|&Повтори|&Исечи|&Копирај|&Залепи|Из&бриши|Изб&ери сè
+output menu: &Врати|&Повтори|&Исечи|&Копирај|&Залепи|Из&бриши|Изб&ери сè
 dialog buttons: &Зачувај|Откажи
 dialog labels: Барај во:|&Име на датотеката:|Датотеки од тип:
 dialog columns: Име|Големина|Тип|Датум на измена

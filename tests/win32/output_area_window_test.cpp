@@ -22,6 +22,8 @@
 #include <vector>
 
 #include "components/handler_dispatch.h"
+#include "components/text_model/copy_limit.h"
+#include "components/text_model/output_area_commands.h"
 #include "components/win32/output_area_probe.h"
 #include "components/win32/utf16_offsets.h"
 #include "listing/format_number.h"
@@ -382,75 +384,45 @@ class OutputAreaWindowTest : public ::testing::Test {
 
 // --- Keys --------------------------------------------------------------------
 
-struct KeyCase {
-  const char* keys;
-  std::uint64_t anchor;
-  std::uint64_t caret;
-};
-
-class KeysMoveAndSelect : public OutputAreaWindowTest,
-                          public ::testing::WithParamInterface<KeyCase> {};
-
-TEST_P(KeysMoveAndSelect, AsTheLinuxViewDoes) {
-  // "12  345  -6" and "ab  cd" on two lines.
-  SetAreaText(listing::AreaText("12  345  -6\nab  cd"));
-  Keys(GetParam().keys);
-  EXPECT_EQ(area->Model().Anchor(), GetParam().anchor);
-  EXPECT_EQ(area->Model().Caret(), GetParam().caret);
+// The name Keys() knows a key of the controller's table by.
+std::string Spelt(const text_model::Key& key) {
+  static const char* const kNames[] = {"Left", "Right",  "Up",        "Down",   "Home",   "End",
+                                       "PgUp", "PgDown", "Backspace", "Delete", "Insert", "A",
+                                       "C",    "V",      "X",         "Y",      "Z"};
+  std::string spelt;
+  if (key.modifiers & text_model::kControl) spelt += "Ctrl+";
+  if (key.modifiers & text_model::kShift) spelt += "Shift+";
+  if (key.modifiers & text_model::kAlt) spelt += "Alt+";
+  return spelt + kNames[static_cast<int>(key.code)];
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, KeysMoveAndSelect,
-    ::testing::Values(KeyCase{"Right Right", 2, 2}, KeyCase{"Left", 0, 0},
-                      KeyCase{"Ctrl+Right Ctrl+Right", 9, 9}, KeyCase{"End Ctrl+Left", 9, 9},
-                      KeyCase{"End", 11, 11}, KeyCase{"Right Shift+End", 1, 11},
-                      KeyCase{"Right Right Down", 14, 14}, KeyCase{"Ctrl+End Up", 6, 6},
-                      KeyCase{"Down Down", 18, 18}, KeyCase{"Ctrl+End", 18, 18},
-                      KeyCase{"Ctrl+End Ctrl+Shift+Home", 18, 0}, KeyCase{"Ctrl+A", 0, 18},
-                      KeyCase{"Ctrl+A Right", 18, 18}, KeyCase{"Ctrl+A Left", 0, 0},
-                      KeyCase{"Shift+Right Shift+Right Shift+Left", 0, 1},
-                      KeyCase{"Ctrl+End Shift+Ctrl+Left", 18, 16},
-                      KeyCase{"Ctrl+End Shift+Up", 18, 6}, KeyCase{"Down Home", 12, 12}),
-    [](const ::testing::TestParamInfo<KeyCase>& info) {
-      // The keys, spelt with letters and underscores.
-      std::string name = info.param.keys;
-      std::replace_if(
-          name.begin(), name.end(),
-          [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
-      return name;
-    });
-
-struct EditCase {
-  const char* name;
-  const char* text;
-  const char* keys;
-  const char* expected;
-};
-
-class KeysEdit : public OutputAreaWindowTest, public ::testing::WithParamInterface<EditCase> {};
-
-TEST_P(KeysEdit, AsTheLinuxViewDoes) {
-  SetAreaText(listing::AreaText(GetParam().text));
-  Keys(GetParam().keys);
-  EXPECT_EQ(AreaText(), GetParam().expected);
+// Each key of the controller's table, pressed for real, does what its
+// command does when executed.
+TEST_F(OutputAreaWindowTest, EveryBoundKeyReachesItsCommand) {
+  const listing::AreaText text("12  345  -6\nab  cd  789 x");
+  OutputAreaWindow twin(host, kAreaBounds, font, kAreaId + 1);
+  twin.SetWantReturns(false);
+  // Inside a word, with and without a selection.
+  for (const auto& [anchor, caret] : {std::pair{5, 5}, std::pair{9, 5}}) {
+    for (const text_model::KeyBinding& binding : text_model::KeyBindings()) {
+      const std::string keys = Spelt(binding.key);
+      for (OutputAreaWindow* edit : {area.get(), &twin}) {
+        edit->SetText(listing::AreaText(text));
+        Pump();
+        edit->Select(anchor, caret);
+      }
+      SetClipboardNow(L"9");
+      Keys(keys);
+      twin.Execute(binding.command);
+      Pump();
+      const std::string name =
+          keys + " from " + std::to_string(anchor) + ".." + std::to_string(caret);
+      EXPECT_EQ(AreaText(), twin.Text().ToString()) << name;
+      EXPECT_EQ(area->Model().Anchor(), twin.Model().Anchor()) << name;
+      EXPECT_EQ(area->Model().Caret(), twin.Model().Caret()) << name;
+    }
+  }
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Keys, KeysEdit,
-    ::testing::Values(
-        EditCase{"Backspace", "12  345", "End Backspace", "12  34"},
-        EditCase{"BackspaceAtTheStart", "12  345", "Backspace", "12  345"},
-        EditCase{"Delete", "12  345", "Delete", "2  345"},
-        EditCase{"DeleteASelection", "12  345", "Shift+End Delete", ""},
-        EditCase{"CtrlDeleteAWord", "12  345", "Ctrl+Delete", "345"},
-        EditCase{"CtrlBackspaceAWord", "12  345", "End Ctrl+Backspace", "12  "},
-        EditCase{"CutWithShiftDelete", "12  345", "Shift+Right Shift+Delete", "2  345"},
-        EditCase{"CutAndPaste", "12  345", "Shift+Right Ctrl+X End Ctrl+V", "2  3451"},
-        EditCase{"CopyWithCtrlInsertPasteWithShiftInsert", "12  345",
-                 "Shift+Right Ctrl+Insert End Shift+Insert", "12  3451"},
-        EditCase{"UndoAndRedo", "12  345", "Delete Delete Ctrl+Z Ctrl+Z Ctrl+Y", "2  345"},
-        EditCase{"RedoWithCtrlShiftZ", "12  345", "Delete Ctrl+Z Ctrl+Shift+Z", "2  345"}),
-    [](const ::testing::TestParamInfo<EditCase>& info) { return std::string(info.param.name); });
 
 TEST_F(OutputAreaWindowTest, TypingJoinsOneUndoStepAndACommandForgetsIt) {
   SetAreaText(listing::AreaText("1  2  "));
@@ -870,8 +842,13 @@ TEST_F(OutputAreaWindowTest, ASelectionBeyondTheCopyLimitIsRefusedWithAMessage) 
   Keys("Ctrl+A Ctrl+C");
   ASSERT_EQ(components::escapedErrors.size(), 1u);
   const std::string& message = components::escapedErrors[0];
-  EXPECT_NE(message.find("51464868989"), std::string::npos) << message;
-  EXPECT_NE(message.find("16777216"), std::string::npos) << message;
+  // The counts grouped in threes, with the user's separator.
+  wchar_t separator[8] = L",";
+  GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_STHOUSAND, separator, 8);
+  const std::string with = Narrowed(separator);
+  EXPECT_NE(message.find("51" + with + "464" + with + "868" + with + "989"), std::string::npos)
+      << message;
+  EXPECT_NE(message.find("16" + with + "777" + with + "216"), std::string::npos) << message;
   EXPECT_NE(message.find("«Сними»"), std::string::npos) << message;
   EXPECT_EQ(ClipboardNow(), L"kept");
   Keys("Ctrl+X");
@@ -884,12 +861,12 @@ TEST_F(OutputAreaWindowTest, ASelectionAtTheCopyLimitIsCopied) {
   // 16,777,216 characters exactly: 1,864,135 cells of 9, and 1 more.
   listing::AreaText text = Listing(1000000, 1000000 + 1864135 - 1);
   text.Append("x");
-  ASSERT_EQ(text.Length(), OutputAreaWindow::kCopyLimit);
+  ASSERT_EQ(text.Length(), text_model::kCopyLimit);
   SetAreaText(std::move(text));
   Keys("Ctrl+A Ctrl+C");
   EXPECT_TRUE(components::escapedErrors.empty());
   const std::wstring copied = ClipboardNow();
-  EXPECT_EQ(copied.size(), OutputAreaWindow::kCopyLimit);
+  EXPECT_EQ(copied.size(), text_model::kCopyLimit);
   EXPECT_EQ(copied.substr(copied.size() - 10), L"2864134  x");
 }
 
@@ -996,8 +973,9 @@ void CALLBACK ReadOpenMenu(HWND, UINT, UINT_PTR timer, DWORD) {
   }
   std::vector<INPUT> inputs;
   for (const WORD key : menuKeys) {
-    inputs.push_back(KeyInput(key, false, key != VK_RETURN));
-    inputs.push_back(KeyInput(key, true, key != VK_RETURN));
+    const bool extended = key == VK_UP || key == VK_DOWN;
+    inputs.push_back(KeyInput(key, false, extended));
+    inputs.push_back(KeyInput(key, true, extended));
   }
   menuKeys.clear();
   SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
@@ -1021,10 +999,11 @@ TEST_F(ContextMenu, OffersWhatApplies) {
   // The user's language, as the Linux program's catalogs go.
   const bool macedonian = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_MACEDONIAN;
   const auto expect = [macedonian](const char* enabled) {
-    static const wchar_t* const english[] = {L"&Undo",  L"&Redo",  L"Cu&t",      L"&Copy",
-                                             L"&Paste", L"Delete", L"Select All"};
+    // Every entry with its access key.
+    static const wchar_t* const english[] = {L"&Undo",  L"&Redo",   L"Cu&t",       L"&Copy",
+                                             L"&Paste", L"&Delete", L"&Select All"};
     static const wchar_t* const macedonianTexts[] = {
-        L"&Врати", L"&Повтори", L"&Исечи", L"&Копирај", L"&Залепи", L"Избриши", L"Избери сè"};
+        L"&Врати", L"&Повтори", L"&Исечи", L"&Копирај", L"&Залепи", L"Из&бриши", L"Изб&ери сè"};
     std::vector<std::wstring> entries;
     for (int i = 0; i < 7; ++i) {
       entries.push_back(std::wstring(macedonian ? macedonianTexts[i] : english[i]) +
@@ -1043,6 +1022,16 @@ TEST_F(ContextMenu, OffersWhatApplies) {
   EXPECT_EQ(Entries(), expect("+---+-+"));
   Keys("Shift+Right");
   EXPECT_EQ(Entries(), expect("+-+++++"));
+}
+
+TEST_F(ContextMenu, AnAccessKeyChoosesItsEntry) {
+  SetAreaText(listing::AreaText("1  2  "));
+  Keys("Shift+Right");
+  // The access key of "Delete", as the entry names it.
+  const bool macedonian = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_MACEDONIAN;
+  menuKeys = {static_cast<WORD>(macedonian ? VkKeyScanW(L'б') & 0xFF : 'D')};
+  Entries();
+  EXPECT_EQ(AreaText(), "  2  ");
 }
 
 TEST_F(ContextMenu, AnEntryDoesWhatItsKeyDoes) {

@@ -1,24 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
-
-#include "components/text_model/line_layout.h"
-#include "listing/errors.h"
 
 namespace text_model {
 
-// What every view of the model does the same way, whatever paints it: the
-// scroll position's bounds, where the caret goes by lines, and the copy
-// limit. All of it is arithmetic on the layout, so it costs the same on
-// any length of text.
-
-// The most characters one copy takes to the clipboard.
-inline constexpr std::uint64_t kCopyLimit = 16777216;
-
-// The error a copy of more than kCopyLimit characters gives, telling the
-// user what to do instead.
-listing::EOutOfResources TooMuchToCopy(std::uint64_t selected);
+// Where a view of a long text stands and how its scroll bar says so: all of
+// it arithmetic on line counts, so that it costs the same on any length.
 
 // A scroll bar counts in int: past this many lines it stands for a share of
 // the text rather than a line.
@@ -51,19 +38,17 @@ inline std::uint64_t TopLineShowing(std::uint64_t top, std::uint64_t visibleLine
   return top;
 }
 
-// Where End puts the caret on line, given how many characters the view
-// shows of it: after the last one, or on a wrapped line before the break,
-// since the break's place is shown at the start of the next line.
-std::uint64_t LineEndForCaret(const LineLayout& layout, std::uint64_t line,
-                              std::uint64_t shownCharacters);
+// What a vertical scroll bar shows: positions 0 to range, a page of page
+// positions, the thumb at position. Needed while range is above 0.
+struct ScrollBarState {
+  int range = 0;
+  int page = 1;
+  int position = 0;
+  friend bool operator==(const ScrollBarState&, const ScrollBarState&) = default;
+};
 
-// The view's hit test: the offset nearest to x on a line.
-using OffsetAtX = std::function<std::uint64_t(std::uint64_t line)>;
-
-// Where the caret goes when moved by lines (Up, Down, Page Up, Page Down),
-// keeping its x: the end of the text from the last line down, its start
-// from the first line up, else the offset at x on the line reached.
-std::uint64_t OffsetByLines(const LineLayout& layout, std::uint64_t length, std::uint64_t caret,
-                            std::int64_t lines, const OffsetAtX& offsetAtX);
+// The bar of a view of lineCount lines, visibleLines of them shown from top.
+ScrollBarState ScrollBarFor(std::uint64_t top, std::uint64_t lineCount,
+                            std::uint64_t visibleLines) noexcept;
 
 }  // namespace text_model

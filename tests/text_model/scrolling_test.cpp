@@ -1,4 +1,4 @@
-#include "components/text_model/view_navigation.h"
+#include "components/text_model/scrolling.h"
 
 #include <gtest/gtest.h>
 
@@ -73,13 +73,6 @@ TEST(MaxTopLineTest, LeavesTheViewFullAtTheEnd) {
   EXPECT_EQ(MaxTopLine(100, 10), 90u);
   EXPECT_EQ(MaxTopLine(10, 10), 0u);
   EXPECT_EQ(MaxTopLine(3, 10), 0u);
-}
-
-TEST(CopyLimitTest, TheErrorSaysHowMuchWasSelectedAndWhatToDo) {
-  const listing::EOutOfResources error = TooMuchToCopy(16777217);
-  EXPECT_EQ(error.Message(),
-            "Избрани се 16777217 знаци, а најмногу 16777216 може да се копираат одеднаш. "
-            "Целиот текст се зачувува со «Сними»");
 }
 
 }  // namespace

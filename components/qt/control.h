@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <string>
+
+#include "components/component.h"
+
+namespace components {
+
+// What every control of ours adds to its Qt widget: the place, size and
+// name for assistive technology that a form description gives it.
+template <typename Widget>
+class TControlOf : public Widget, public TComponent {
+ public:
+  using Widget::Widget;
+
+  // In the form's client area, in pixels.
+  void SetBounds(int left, int top, int width, int height) {
+    this->setGeometry(left, top, width, height);
+  }
+  std::string AccessibleName() const { return this->accessibleName().toStdString(); }
+  void SetAccessibleName(const std::string& name) {
+    this->setAccessibleName(QString::fromStdString(name));
+  }
+};
+
+}  // namespace components

@@ -1,0 +1,645 @@
+#include "components/text_model/output_area_controller.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "components/text_model/copy_limit.h"
+#include "listing/utf8.h"
+
+namespace text_model {
+namespace {
+
+using listing::CountCharacters;
+using listing::StartsCharacter;
+
+// Characters that end a line, as the layout has them: LF, CR, U+0085, the
+// line and paragraph separators.
+bool EndsWithLineBreak(std::string_view text, std::size_t& breakBytes) {
+  if (text.empty()) return false;
+  const char last = text.back();
+  if (last == '\n' || last == '\r') {
+    breakBytes = 1;
+    return true;
+  }
+  if (text.size() >= 2 && text.substr(text.size() - 2) == "\u0085") {
+    breakBytes = 2;
+    return true;
+  }
+  if (text.size() >= 3 &&
+      (text.substr(text.size() - 3) == "\u2028" || text.substr(text.size() - 3) == "\u2029")) {
+    breakBytes = 3;
+    return true;
+  }
+  return false;
+}
+
+// The bytes of the first count characters of text.
+std::string_view FirstCharacters(std::string_view text, std::uint64_t count) {
+  std::size_t at = 0;
+  for (; at < text.size(); ++at) {
+    if (StartsCharacter(text[at]) && count-- == 0) break;
+  }
+  return text.substr(0, at);
+}
+
+// A control character: what a key types that is no text, such as Esc or
+// Ctrl with a letter.
+bool HoldsControlCharacter(std::string_view text) {
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const auto c = static_cast<unsigned char>(text[at]);
+    if (c < 0x20 || c == 0x7F) return true;
+    // C1 controls, U+0080 to U+009F: C2 80 to C2 9F.
+    if (c == 0xC2 && at + 1 < text.size()) {
+      const auto next = static_cast<unsigned char>(text[at + 1]);
+      if (next >= 0x80 && next <= 0x9F) return true;
+    }
+  }
+  return false;
+}
+
+bool Extends(Command command) {
+  switch (command) {
+    case Command::kCharLeftExtend:
+    case Command::kCharRightExtend:
+    case Command::kWordLeftExtend:
+    case Command::kWordRightExtend:
+    case Command::kLineStartExtend:
+    case Command::kLineEndExtend:
+    case Command::kLineUpExtend:
+    case Command::kLineDownExtend:
+    case Command::kPageUpExtend:
+    case Command::kPageDownExtend:
+    case Command::kTextStartExtend:
+    case Command::kTextEndExtend:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+// --- Settings ------------------------------------------------------------------------
+
+void OutputAreaController::SetHideSelection(bool hideSelection) {
+  hideSelection_ = hideSelection;
+  host_.Invalidate();
+}
+
+// --- Layout and scrolling ---------------------------------------------------------
+
+const LineLayout& OutputAreaController::Layout() const {
+  if (layoutStale_) {
+    const int width = std::max(1, host_.ClientWidth() - 2 * kMargin);
+    layout_.Reset(model_.Text(), Fixed{width} * 64, host_.Measurer());
+    layoutStale_ = false;
+  }
+  return layout_;
+}
+
+std::uint64_t OutputAreaController::VisibleLineCount() const {
+  const int lines = (host_.ClientHeight() - 2 * kMargin) / std::max(1, host_.LineHeight());
+  return static_cast<std::uint64_t>(std::max(1, lines));
+}
+
+std::uint64_t OutputAreaController::MaxTopLine() const {
+  return text_model::MaxTopLine(Layout().LineCount(), VisibleLineCount());
+}
+
+void OutputAreaController::UpdateScrollBar() {
+  host_.SetScrollBar(ScrollBarFor(topLine_, Layout().LineCount(), VisibleLineCount()));
+}
+
+void OutputAreaController::ScrollToLine(std::uint64_t line) {
+  topLine_ = std::min(line, MaxTopLine());
+  UpdateScrollBar();
+  host_.CaretMoved();
+  host_.Invalidate();
+}
+
+bool OutputAreaController::CaretOnScreen() const {
+  const std::uint64_t line = Layout().LineOf(model_.Caret());
+  return line >= topLine_ && line < topLine_ + VisibleLineCount();
+}
+
+void OutputAreaController::EnsureCaretVisible() {
+  topLine_ = std::min(TopLineShowing(topLine_, VisibleLineCount(), Layout().LineOf(model_.Caret())),
+                      MaxTopLine());
+}
+
+void OutputAreaController::Refresh() {
+  refreshPending_ = false;
+  topLine_ = std::min(topLine_, MaxTopLine());
+  UpdateScrollBar();
+  host_.CaretMoved();
+  host_.Invalidate();
+  host_.AccessibilityChanged(OutputAreaHost::kTextChanged | OutputAreaHost::kCaretMoved);
+}
+
+void OutputAreaController::SizeChanged() {
+  // A scroll bar that comes or goes resizes the area again, from within;
+  // the second width settles it.
+  if (resizing_ > 2) return;
+  ++resizing_;
+  // The first character on screen stays where it was; so does the caret,
+  // when it was on screen.
+  const bool caretShown = !layoutStale_ && CaretOnScreen();
+  const std::uint64_t first =
+      layoutStale_ ? 0 : layout_.LineStart(std::min(topLine_, layout_.LineCount() - 1));
+  layoutStale_ = true;
+  topLine_ = std::min(Layout().LineOf(first), MaxTopLine());
+  if (caretShown) {
+    topLine_ = TopLineShowing(topLine_, VisibleLineCount(), layout_.LineOf(model_.Caret()));
+  }
+  UpdateScrollBar();
+  host_.CaretMoved();
+  host_.Invalidate();
+  --resizing_;
+}
+
+void OutputAreaController::ScrollBy(ScrollRequest request) {
+  const std::uint64_t page = VisibleLineCount();
+  switch (request) {
+    case ScrollRequest::kLineUp:
+      return ScrollToLine(topLine_ > 0 ? topLine_ - 1 : 0);
+    case ScrollRequest::kLineDown:
+      return ScrollToLine(topLine_ + 1);
+    case ScrollRequest::kPageUp:
+      return ScrollToLine(topLine_ > page ? topLine_ - page : 0);
+    case ScrollRequest::kPageDown:
+      return ScrollToLine(topLine_ + page);
+    case ScrollRequest::kTop:
+      return ScrollToLine(0);
+    case ScrollRequest::kBottom:
+      return ScrollToLine(MaxTopLine());
+  }
+}
+
+void OutputAreaController::ScrollToBarPosition(int position, bool tracking) {
+  const std::uint64_t maxTop = MaxTopLine();
+  topLine_ = std::min(TopLineAtScrollBar(static_cast<std::uint64_t>(std::max(0, position)), maxTop),
+                      maxTop);
+  if (!tracking) UpdateScrollBar();
+  host_.CaretMoved();
+  host_.Invalidate();
+}
+
+void OutputAreaController::EndThumbTracking() { UpdateScrollBar(); }
+
+void OutputAreaController::Wheel(int delta) {
+  if (delta == 0) return;
+  const int perNotch = host_.WheelScrollLines();
+  const std::int64_t notchLines = perNotch == OutputAreaHost::kPagePerNotch
+                                      ? static_cast<std::int64_t>(VisibleLineCount())
+                                      : std::max(1, perNotch);
+  std::int64_t lines = std::int64_t{delta} * notchLines / 120;
+  if (lines == 0) lines = delta > 0 ? 1 : -1;
+  const auto by = static_cast<std::uint64_t>(lines > 0 ? lines : -lines);
+  ScrollToLine(lines > 0 ? (topLine_ > by ? topLine_ - by : 0) : topLine_ + by);
+}
+
+// --- What the view shows ----------------------------------------------------------
+
+std::string OutputAreaController::LineText(std::uint64_t line) const {
+  const LineLayout& layout = Layout();
+  const std::uint64_t start = layout.LineStart(line);
+  std::string text = model_.Text().Read(start, layout.LineEnd(line) - start);
+  std::size_t breakBytes = 0;
+  while (EndsWithLineBreak(text, breakBytes)) text.resize(text.size() - breakBytes);
+  return text;
+}
+
+int OutputAreaController::XOf(std::uint64_t offset) const {
+  const std::uint64_t line = Layout().LineOf(offset);
+  const std::string text = LineText(line);
+  const std::uint64_t into = offset - layout_.LineStart(line);
+  return host_.XOfCharacter(text, std::min(into, CountCharacters(text)));
+}
+
+CharacterPlace OutputAreaController::PlaceOf(std::uint64_t offset) const {
+  const std::uint64_t line = Layout().LineOf(offset);
+  const int height = std::max(1, host_.LineHeight());
+  const std::int64_t row = static_cast<std::int64_t>(line) - static_cast<std::int64_t>(topLine_);
+  const std::int64_t y = kMargin + row * height;
+  CharacterPlace place;
+  place.x = kMargin + XOf(offset);
+  place.top = static_cast<int>(std::clamp<std::int64_t>(y, -height, host_.ClientHeight()));
+  place.height = height;
+  return place;
+}
+
+std::uint64_t OutputAreaController::OffsetAtX(std::uint64_t line, int x) const {
+  const std::string text = LineText(line);
+  const std::uint64_t index = host_.CharacterAtX(text, x - kMargin);
+  return Layout().LineStart(line) + std::min(index, CountCharacters(text));
+}
+
+std::uint64_t OutputAreaController::OffsetAt(Point point) const {
+  const LineLayout& layout = Layout();
+  const int height = std::max(1, host_.LineHeight());
+  const int y = point.y - kMargin;
+  const std::int64_t row = y < 0 ? -1 - (-y - 1) / height : y / height;
+  const std::int64_t line =
+      std::clamp<std::int64_t>(static_cast<std::int64_t>(topLine_) + row, 0,
+                               static_cast<std::int64_t>(layout.LineCount() - 1));
+  return OffsetAtX(static_cast<std::uint64_t>(line), point.x);
+}
+
+std::vector<PaintedLine> OutputAreaController::LinesToPaint(int top, int bottom) const {
+  std::vector<PaintedLine> lines;
+  const LineLayout& layout = Layout();
+  const int height = std::max(1, host_.LineHeight());
+  if (bottom <= top) return lines;
+  const std::uint64_t first =
+      topLine_ + static_cast<std::uint64_t>(std::max(0, (top - kMargin) / height));
+  const std::uint64_t last =
+      std::min(layout.LineCount() - 1,
+               topLine_ + static_cast<std::uint64_t>(std::max(0, (bottom - 1 - kMargin) / height)));
+  const bool selection = model_.HasSelection() && ShowsSelection();
+  const std::uint64_t caretLine = layout.LineOf(model_.Caret());
+  for (std::uint64_t line = first; line <= last; ++line) {
+    PaintedLine painted;
+    painted.line = line;
+    painted.y = kMargin + static_cast<int>(line - topLine_) * height;
+    painted.text = LineText(line);
+    const std::uint64_t start = layout.LineStart(line);
+    if (selection) {
+      const std::uint64_t shownEnd = start + CountCharacters(painted.text);
+      const std::uint64_t from = std::max(model_.SelectionStart(), start);
+      const std::uint64_t to = std::min(model_.SelectionEnd(), shownEnd);
+      if (from < to) {
+        painted.selectionFrom = from - start;
+        painted.selectionTo = to - start;
+      }
+    }
+    if (line == caretLine) {
+      painted.caret = std::min(model_.Caret() - start, CountCharacters(painted.text));
+    }
+    lines.push_back(std::move(painted));
+  }
+  return lines;
+}
+
+std::vector<MenuEntry> OutputAreaController::ContextMenu() const {
+  const bool selected = model_.HasSelection();
+  const bool canPaste = model_.Room() > 0 && host_.ClipboardHasText();
+  return {
+      {Command::kUndo, model_.CanUndo()},
+      {Command::kRedo, model_.CanRedo()},
+      {std::nullopt, false},
+      {Command::kCut, selected},
+      {Command::kCopy, selected},
+      {Command::kPaste, canPaste},
+      {Command::kDeleteSelection, selected},
+      {std::nullopt, false},
+      {Command::kSelectAll, model_.Length() != 0},
+  };
+}
+
+// --- The caret ------------------------------------------------------------------------
+
+void OutputAreaController::FocusChanged(bool focused) {
+  focused_ = focused;
+  host_.CaretMoved();
+  host_.Invalidate();
+}
+
+void OutputAreaController::CaretMoved(bool textChanged, bool selectionBefore) {
+  if (textChanged) {
+    layoutStale_ = true;
+    ++textVersion_;
+  }
+  EnsureCaretVisible();
+  UpdateScrollBar();
+  host_.CaretMoved();
+  host_.Invalidate();
+  unsigned changes = OutputAreaHost::kCaretMoved;
+  if (textChanged) changes |= OutputAreaHost::kTextChanged;
+  if (selectionBefore || model_.HasSelection()) changes |= OutputAreaHost::kSelectionChanged;
+  host_.AccessibilityChanged(changes);
+}
+
+void OutputAreaController::MoveCaret(std::uint64_t to, bool extend) {
+  const bool selected = model_.HasSelection();
+  model_.MoveCaret(to, extend);
+  desiredX_ = -1;
+  CaretMoved(false, selected);
+}
+
+void OutputAreaController::Select(std::uint64_t anchor, std::uint64_t caret) {
+  const bool selected = model_.HasSelection();
+  model_.Select(anchor, caret);
+  desiredX_ = -1;
+  CaretMoved(false, selected);
+}
+
+std::uint64_t OutputAreaController::LineEndForCaret(std::uint64_t line) const {
+  const LineLayout& layout = Layout();
+  const std::uint64_t start = layout.LineStart(line);
+  const std::uint64_t shown = start + CountCharacters(LineText(line));
+  if (shown < layout.LineEnd(line) || line + 1 == layout.LineCount()) return shown;
+  // A wrapped line: its end is the next line's start, shown there, so the
+  // caret stays before the space the line broke at.
+  return shown > start ? shown - 1 : shown;
+}
+
+void OutputAreaController::MoveByLines(std::int64_t lines, bool extend) {
+  const int x = desiredX_ >= 0 ? desiredX_ : kMargin + XOf(model_.Caret());
+  const LineLayout& layout = Layout();
+  const std::uint64_t line = layout.LineOf(model_.Caret());
+  std::uint64_t to;
+  if (lines > 0 && line + 1 >= layout.LineCount()) {
+    to = model_.Length();  // down from the last line: the end
+  } else if (lines < 0 && line == 0) {
+    to = 0;  // up from the first: the start
+  } else {
+    const std::int64_t target =
+        std::clamp<std::int64_t>(static_cast<std::int64_t>(line) + lines, 0,
+                                 static_cast<std::int64_t>(layout.LineCount() - 1));
+    to = OffsetAtX(static_cast<std::uint64_t>(target), x);
+  }
+  const bool selected = model_.HasSelection();
+  model_.MoveCaret(to, extend);
+  CaretMoved(false, selected);
+  desiredX_ = x;
+}
+
+std::uint64_t OutputAreaController::MoveTarget(Command command) const {
+  const std::uint64_t caret = model_.Caret();
+  switch (command) {
+    case Command::kCharLeft:
+    case Command::kCharLeftExtend:
+      return model_.PreviousCharacter(caret);
+    case Command::kCharRight:
+    case Command::kCharRightExtend:
+      return model_.NextCharacter(caret);
+    case Command::kWordLeft:
+    case Command::kWordLeftExtend:
+      return model_.PreviousWordStart(caret);
+    case Command::kWordRight:
+    case Command::kWordRightExtend:
+      return model_.NextWordStart(caret);
+    case Command::kLineStart:
+    case Command::kLineStartExtend:
+      return Layout().LineStart(Layout().LineOf(caret));
+    case Command::kLineEnd:
+    case Command::kLineEndExtend:
+      return LineEndForCaret(Layout().LineOf(caret));
+    case Command::kTextStart:
+    case Command::kTextStartExtend:
+      return 0;
+    default:
+      return model_.Length();
+  }
+}
+
+// --- Keys and commands ----------------------------------------------------------------
+
+bool OutputAreaController::KeyDown(Key key) {
+  const std::optional<Command> command = CommandForKey(key);
+  if (!command) return false;
+  Execute(*command);
+  return true;
+}
+
+void OutputAreaController::Execute(Command command) {
+  const bool extend = Extends(command);
+  const auto page = static_cast<std::int64_t>(VisibleLineCount());
+  switch (command) {
+    case Command::kCharLeft:
+    case Command::kCharRight:
+      if (model_.HasSelection()) {
+        // Left and Right first close a selection at its own end.
+        return MoveCaret(
+            command == Command::kCharLeft ? model_.SelectionStart() : model_.SelectionEnd(), false);
+      }
+      return MoveCaret(MoveTarget(command), false);
+    case Command::kLineUp:
+    case Command::kLineUpExtend:
+      return MoveByLines(-1, extend);
+    case Command::kLineDown:
+    case Command::kLineDownExtend:
+      return MoveByLines(1, extend);
+    case Command::kPageUp:
+    case Command::kPageUpExtend:
+      ScrollToLine(topLine_ > static_cast<std::uint64_t>(page) ? topLine_ - page : 0);
+      return MoveByLines(-page, extend);
+    case Command::kPageDown:
+    case Command::kPageDownExtend:
+      ScrollToLine(topLine_ + static_cast<std::uint64_t>(page));
+      return MoveByLines(page, extend);
+    case Command::kDeleteBack:
+      return Erase(true);
+    case Command::kDeleteForward:
+      return Erase(false);
+    case Command::kDeleteWordBack:
+      return EraseWord(true);
+    case Command::kDeleteWordForward:
+      return EraseWord(false);
+    case Command::kDeleteSelection:
+      return DeleteSelection();
+    case Command::kUndo:
+      return Undo();
+    case Command::kRedo:
+      return Redo();
+    case Command::kCut:
+      return Cut();
+    case Command::kCopy:
+      return Copy();
+    case Command::kPaste:
+      return Paste();
+    case Command::kSelectAll:
+      return Select(0, model_.Length());
+    default:
+      return MoveCaret(MoveTarget(command), extend);
+  }
+}
+
+// --- Edits ----------------------------------------------------------------------------
+
+TypeResult OutputAreaController::Type(std::string_view text) {
+  if (text == "\r" || text == "\n" || text == "\r\n") {
+    // Without WantReturns the typed line break is dropped, and nothing else
+    // happens.
+    if (!wantReturns_) return TypeResult::kDropped;
+    text = "\n";
+  } else if (text == "\t") {
+    if (!wantTabs_) return TypeResult::kNotText;  // Tab moves the focus
+  } else if (text.empty() || HoldsControlCharacter(text)) {
+    return TypeResult::kNotText;
+  }
+  const bool selected = model_.HasSelection();
+  if (!model_.Insert(text, /*typed=*/true)) {
+    host_.Beep();  // the area is full
+    return TypeResult::kRefused;
+  }
+  desiredX_ = -1;
+  CaretMoved(true, selected);
+  return TypeResult::kTyped;
+}
+
+void OutputAreaController::InsertAsMuchAsFits(std::string_view text) {
+  const std::uint64_t room = model_.Room();
+  if (CountCharacters(text) > room) {
+    // As much as fits, like typing it until the area is full.
+    host_.Beep();
+    text = FirstCharacters(text, room);
+  }
+  if (text.empty()) return;
+  const bool selected = model_.HasSelection();
+  model_.Insert(text);
+  desiredX_ = -1;
+  CaretMoved(true, selected);
+}
+
+bool OutputAreaController::Replace(std::uint64_t from, std::uint64_t count, std::string_view text) {
+  const std::uint64_t anchor = model_.Anchor();
+  const std::uint64_t caret = model_.Caret();
+  const bool selected = model_.HasSelection();
+  model_.Select(from, from + count);
+  if (!model_.Insert(text)) {
+    model_.Select(anchor, caret);  // refused: nothing changes
+    host_.Beep();
+    return false;
+  }
+  desiredX_ = -1;
+  CaretMoved(true, selected);
+  return true;
+}
+
+void OutputAreaController::Erase(bool backward) {
+  const bool selected = model_.HasSelection();
+  if (!model_.Erase(backward)) return;
+  desiredX_ = -1;
+  CaretMoved(true, selected);
+}
+
+void OutputAreaController::EraseWord(bool backward) {
+  if (!model_.HasSelection()) {
+    const std::uint64_t caret = model_.Caret();
+    model_.Select(caret, backward ? model_.PreviousWordStart(caret) : model_.NextWordStart(caret));
+  }
+  DeleteSelection();
+}
+
+void OutputAreaController::DeleteSelection() {
+  if (model_.HasSelection()) Erase(true);
+}
+
+void OutputAreaController::Undo() {
+  const bool selected = model_.HasSelection();
+  if (!model_.Undo()) return;
+  desiredX_ = -1;
+  CaretMoved(true, selected);
+}
+
+void OutputAreaController::Redo() {
+  const bool selected = model_.HasSelection();
+  if (!model_.Redo()) return;
+  desiredX_ = -1;
+  CaretMoved(true, selected);
+}
+
+void OutputAreaController::Copy() {
+  if (!model_.HasSelection()) return;
+  const std::uint64_t selected = model_.SelectionLength();
+  if (selected > kCopyLimit) {
+    host_.Beep();
+    throw TooMuchToCopy(host_.FormatCount(selected), host_.FormatCount(kCopyLimit));
+  }
+  if (!host_.SetClipboardText(model_.SelectedText())) host_.Beep();
+}
+
+void OutputAreaController::Cut() {
+  if (!model_.HasSelection()) return;
+  const std::uint64_t selected = model_.SelectionLength();
+  if (selected > kCopyLimit) {
+    host_.Beep();
+    throw TooMuchToCopy(host_.FormatCount(selected), host_.FormatCount(kCopyLimit));
+  }
+  if (!host_.SetClipboardText(model_.SelectedText())) {
+    host_.Beep();  // nothing taken, so nothing deleted
+    return;
+  }
+  DeleteSelection();
+}
+
+void OutputAreaController::Paste() {
+  const std::optional<std::string> text = host_.ClipboardText(model_.Room());
+  if (text) InsertAsMuchAsFits(*text);
+}
+
+// --- Mouse ----------------------------------------------------------------------------
+
+void OutputAreaController::MouseDown(Point point, bool extend) {
+  host_.CaptureMouse(true);
+  lastMouse_ = point;
+  selecting_ = true;
+  MoveCaret(OffsetAt(point), extend);
+}
+
+Point OutputAreaController::WithinShownLines(Point point) const {
+  const int height = std::max(1, host_.LineHeight());
+  const int lastRow = static_cast<int>(VisibleLineCount()) - 1;
+  point.y = std::clamp(point.y, kMargin, kMargin + lastRow * height + height - 1);
+  return point;
+}
+
+void OutputAreaController::MouseMove(Point point) {
+  if (!selecting_) return;
+  lastMouse_ = point;
+  // Beyond an edge the selection reaches the line shown there; the text
+  // scrolls on by ticks, a line each.
+  MoveCaret(OffsetAt(WithinShownLines(point)), true);
+  // Beyond the top or bottom edge the text scrolls while the button is down.
+  const bool outside = point.y < 0 || point.y >= host_.ClientHeight();
+  if (outside && !autoScrolling_) {
+    autoScrolling_ = true;
+    host_.StartAutoScroll();
+  } else if (!outside && autoScrolling_) {
+    autoScrolling_ = false;
+    host_.StopAutoScroll();
+  }
+}
+
+void OutputAreaController::MouseUp() {
+  if (!std::exchange(selecting_, false)) return;
+  if (std::exchange(autoScrolling_, false)) host_.StopAutoScroll();
+  host_.CaptureMouse(false);
+}
+
+void OutputAreaController::AutoScrollTick() {
+  if (!selecting_) return;
+  if (lastMouse_.y < 0 && topLine_ > 0) ScrollToLine(topLine_ - 1);
+  if (lastMouse_.y >= host_.ClientHeight()) ScrollToLine(topLine_ + 1);
+  MoveCaret(OffsetAt(WithinShownLines(lastMouse_)), true);
+}
+
+void OutputAreaController::DoubleClick(Point point) {
+  std::uint64_t start = 0;
+  std::uint64_t end = 0;
+  model_.WordAround(OffsetAt(point), start, end);
+  Select(start, end);
+}
+
+// --- Dropping ---------------------------------------------------------------------
+
+std::uint64_t OutputAreaController::DropRoom() const noexcept {
+  if (model_.MaxLength() == 0) return ~std::uint64_t{0};
+  return model_.Length() >= model_.MaxLength() ? 0 : model_.MaxLength() - model_.Length();
+}
+
+DropEffect OutputAreaController::DropEffectFor(DropEffect requested) const {
+  // A full area takes nothing, so the source keeps its text.
+  return DropRoom() == 0 ? DropEffect::kNone : requested;
+}
+
+DropEffect OutputAreaController::Drop(std::string_view text, Point at, DropEffect requested) {
+  if (DropEffectFor(requested) == DropEffect::kNone || text.empty()) return DropEffect::kNone;
+  MoveCaret(OffsetAt(at), false);
+  const bool whole = CountCharacters(text) <= model_.Room();
+  InsertAsMuchAsFits(text);
+  return whole ? requested : DropEffect::kCopy;
+}
+
+}  // namespace text_model

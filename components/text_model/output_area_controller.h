@@ -1,0 +1,228 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "components/text_model/edit_model.h"
+#include "components/text_model/line_layout.h"
+#include "components/text_model/output_area_commands.h"
+#include "components/text_model/output_area_host.h"
+#include "components/text_model/scrolling.h"
+#include "listing/area_text.h"
+
+namespace text_model {
+
+// A point in the area's client coordinates, in pixels.
+struct Point {
+  int x = 0;
+  int y = 0;
+};
+
+// Where the boundary before a character is drawn: its x, and the top and
+// height of its line.
+struct CharacterPlace {
+  int x = 0;
+  int top = 0;
+  int height = 0;
+};
+
+// One line as the area paints it, at (kMargin, y): its characters without
+// its line break, the selected ones [selectionFrom, selectionTo) when the
+// selection shows, and the caret's index on the caret's line.
+struct PaintedLine {
+  std::uint64_t line = 0;
+  int y = 0;
+  std::string text;
+  std::uint64_t selectionFrom = 0;
+  std::uint64_t selectionTo = 0;
+  std::optional<std::uint64_t> caret;
+};
+
+// An entry of the context menu; no command for a separator.
+struct MenuEntry {
+  std::optional<Command> command;
+  bool enabled = false;
+};
+
+enum class DropEffect { kNone, kCopy, kMove };
+
+// How a typed text was taken: it changed the text, it was refused for want
+// of room, it was a line break or tab the area does not want and dropped,
+// or it is no text to type (a control character) and the key goes on.
+enum class TypeResult { kTyped, kRefused, kDropped, kNotText };
+
+// Scroll bar requests.
+enum class ScrollRequest { kLineUp, kLineDown, kPageUp, kPageDown, kTop, kBottom };
+
+// The multi-line output area without a window system: the text with its
+// caret, selection and undo (EditModel), its lines at the area's width
+// (LineLayout), the scroll position, and every decision on keys, typing,
+// the clipboard, the mouse, the wheel, the scroll bar, the context menu and
+// drops. A back end hands it its window's events and paints what it says;
+// the controller asks the back end for what only a window system has
+// through OutputAreaHost.
+//
+// Every operation costs the same on any length of text: the layout is
+// arithmetic on the text's pieces, and only lines on screen are read.
+//
+// A command's text (SetText) is taken at once and shown when control is back
+// in the event loop, so that a listing that stores a text per number costs
+// nothing more per number. What the user types, pastes or drops is held to
+// MaxLength characters in all.
+//
+// Operations that fail throw (a copy over the copy limit); the back end's
+// event dispatch shows the error.
+class OutputAreaController {
+ public:
+  // Between the area's edge and its text, in pixels.
+  static constexpr int kMargin = 4;
+  // How often the text scrolls while the mouse selects beyond an edge.
+  static constexpr int kAutoScrollMilliseconds = 50;
+
+  explicit OutputAreaController(OutputAreaHost& host) : host_(host) {}
+  OutputAreaController(const OutputAreaController&) = delete;
+  OutputAreaController& operator=(const OutputAreaController&) = delete;
+
+  // --- Settings
+  std::uint64_t MaxLength() const noexcept { return model_.MaxLength(); }
+  void SetMaxLength(std::uint64_t maxLength) noexcept { model_.SetMaxLength(maxLength); }
+  bool WantReturns() const noexcept { return wantReturns_; }
+  void SetWantReturns(bool wantReturns) noexcept { wantReturns_ = wantReturns; }
+  bool WantTabs() const noexcept { return wantTabs_; }
+  void SetWantTabs(bool wantTabs) noexcept { wantTabs_ = wantTabs; }
+  bool HideSelection() const noexcept { return hideSelection_; }
+  void SetHideSelection(bool hideSelection);
+
+  // --- The text as commands see it: clear, read, replace.
+  const listing::AreaText& Text() const noexcept { return model_.Text(); }
+  void SetText(listing::AreaText&& text) {
+    model_.SetText(std::move(text));
+    topLine_ = 0;
+    desiredX_ = -1;
+    TextReplaced();
+  }
+  void Clear() { SetText(listing::AreaText()); }
+
+  // --- What the view shows
+  const EditModel& Model() const noexcept { return model_; }
+  const LineLayout& Layout() const;
+  std::uint64_t TopLine() const noexcept { return topLine_; }
+  std::uint64_t VisibleLineCount() const;
+  // Counts the changes of the text, so that readers know when to read again.
+  std::uint64_t TextVersion() const noexcept { return textVersion_; }
+  bool Focused() const noexcept { return focused_; }
+  bool ShowsSelection() const noexcept { return focused_ || !hideSelection_; }
+  // A line's characters without its line break, as shown.
+  std::string LineText(std::uint64_t line) const;
+  // Where the boundary before offset is drawn; the top is held to just
+  // outside the client area for lines off screen.
+  CharacterPlace PlaceOf(std::uint64_t offset) const;
+  // The offset nearest to a point.
+  std::uint64_t OffsetAt(Point point) const;
+  // The lines that meet the client area's rows [top, bottom).
+  std::vector<PaintedLine> LinesToPaint(int top, int bottom) const;
+  // The context menu's entries, in order, with whether each can be chosen.
+  std::vector<MenuEntry> ContextMenu() const;
+
+  // --- Events
+  // The refresh RequestRefresh asked for.
+  void Refresh();
+  // The client size, the line height or the measurer changed.
+  void SizeChanged();
+  void FocusChanged(bool focused);
+  // A key; false when it is not the area's, and goes on to the window.
+  bool KeyDown(Key key);
+  void Execute(Command command);
+  // What a key typed (UTF-8).
+  TypeResult Type(std::string_view text);
+  // Text to insert at the caret as if typed until the area is full: a
+  // paste, an input method's text. Beeps when not all of it fits.
+  void InsertAsMuchAsFits(std::string_view text);
+  void MouseDown(Point point, bool extend);
+  void MouseMove(Point point);
+  void MouseUp();
+  void DoubleClick(Point point);
+  void AutoScrollTick();
+  // The wheel turned by delta, 120 a notch, positive away from the user.
+  void Wheel(int delta);
+  void ScrollBy(ScrollRequest request);
+  // The user moved the scroll bar's thumb to position. While tracking, the
+  // bar is where the user holds it and is not set again.
+  void ScrollToBarPosition(int position, bool tracking);
+  // The thumb let go after tracking: the view stays where tracking took it,
+  // and the bar is set to say so.
+  void EndThumbTracking();
+  // The effect a drop would have, given the effect its source and keys ask
+  // for; kNone when it would take nothing.
+  DropEffect DropEffectFor(DropEffect requested) const;
+  // Drops text at a point: the effect it had, kCopy when only a part was
+  // taken, since the source must then keep all of it.
+  DropEffect Drop(std::string_view text, Point at, DropEffect requested);
+
+  // --- Edits as the user makes them, for assistive technology: undoable.
+  void Select(std::uint64_t anchor, std::uint64_t caret);
+  // Replaces count characters at from; false, changing nothing, when the
+  // result would not fit MaxLength.
+  bool Replace(std::uint64_t from, std::uint64_t count, std::string_view text);
+
+ private:
+  void TextReplaced() {
+    layoutStale_ = true;
+    ++textVersion_;
+    if (!refreshPending_) {
+      refreshPending_ = true;
+      host_.RequestRefresh();
+    }
+  }
+  std::uint64_t MaxTopLine() const;
+  void UpdateScrollBar();
+  void ScrollToLine(std::uint64_t line);
+  bool CaretOnScreen() const;
+  void EnsureCaretVisible();
+
+  // After the user moved the caret or edited: keep the caret in view,
+  // repaint, tell the host and assistive technology.
+  void CaretMoved(bool textChanged, bool selectionBefore);
+  void MoveCaret(std::uint64_t to, bool extend);
+  void MoveByLines(std::int64_t lines, bool extend);
+  std::uint64_t LineEndForCaret(std::uint64_t line) const;
+  std::uint64_t MoveTarget(Command command) const;
+  void Erase(bool backward);
+  void EraseWord(bool backward);
+  void DeleteSelection();
+  void Undo();
+  void Redo();
+  void Cut();
+  void Copy();
+  void Paste();
+  // The characters a drop may add: a drop inserts, it replaces nothing.
+  std::uint64_t DropRoom() const noexcept;
+  // The point moved up or down onto the nearest line on screen.
+  Point WithinShownLines(Point point) const;
+  int XOf(std::uint64_t offset) const;
+  std::uint64_t OffsetAtX(std::uint64_t line, int x) const;
+
+  OutputAreaHost& host_;
+  bool wantReturns_ = true;
+  bool wantTabs_ = false;
+  bool hideSelection_ = true;
+
+  EditModel model_;
+  mutable LineLayout layout_;
+  mutable bool layoutStale_ = true;
+  std::uint64_t textVersion_ = 0;
+  std::uint64_t topLine_ = 0;
+  bool refreshPending_ = false;
+  int resizing_ = 0;   // SizeChanged nested by a scroll bar that came or went
+  int desiredX_ = -1;  // kept across Up and Down; -1: take the caret's
+
+  bool focused_ = false;
+  bool selecting_ = false;  // the left button is down over the text
+  bool autoScrolling_ = false;
+  Point lastMouse_;
+};
+
+}  // namespace text_model

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "components/text_model/line_layout.h"
+#include "components/text_model/scrolling.h"
+
+namespace text_model {
+
+// What the output area's controller needs of the window it lives in. Each
+// back end implements it over its window system: it measures and draws, and
+// carries out the controller's requests, but decides nothing itself.
+class OutputAreaHost {
+ public:
+  // What assistive technology is told of; a set of these.
+  enum Change : unsigned { kTextChanged = 1, kCaretMoved = 2, kSelectionChanged = 4 };
+  // WheelScrollLines for a page a notch.
+  static constexpr int kPagePerNotch = -1;
+
+  virtual ~OutputAreaHost() = default;
+
+  // The client area in pixels, the height of a line, and how the font
+  // measures words for the layout.
+  virtual int ClientWidth() const = 0;
+  virtual int ClientHeight() const = 0;
+  virtual int LineHeight() const = 0;
+  virtual const TextMeasurer& Measurer() const = 0;
+  // Where the back end's drawing of a line (UTF-8, without its line break)
+  // puts the boundary before the character at index, in pixels from the
+  // line's start; and the boundary nearest to x, as an index.
+  virtual int XOfCharacter(std::string_view line, std::uint64_t index) const = 0;
+  virtual std::uint64_t CharacterAtX(std::string_view line, int x) const = 0;
+  // The lines one notch of the wheel scrolls, or kPagePerNotch.
+  virtual int WheelScrollLines() const = 0;
+  // A count as the user's locale writes it, its digits grouped.
+  virtual std::string FormatCount(std::uint64_t count) const = 0;
+
+  // Paint the whole client area again, when control is back in the loop.
+  virtual void Invalidate() = 0;
+  virtual void SetScrollBar(const ScrollBarState& bar) = 0;
+  // Call the controller's Refresh once control is back in the event loop.
+  virtual void RequestRefresh() = 0;
+  // Call the controller's AutoScrollTick every few tens of milliseconds
+  // until stopped.
+  virtual void StartAutoScroll() = 0;
+  virtual void StopAutoScroll() = 0;
+  // Keep the mouse's messages while a button is held outside the area.
+  virtual void CaptureMouse(bool capture) = 0;
+
+  virtual bool ClipboardHasText() const = 0;
+  // The clipboard's text in UTF-8, or nothing; a text longer than
+  // maxCharacters may be cut to maxCharacters + 1 of them.
+  virtual std::optional<std::string> ClipboardText(std::uint64_t maxCharacters) const = 0;
+  // False when the clipboard would not take it.
+  virtual bool SetClipboardText(std::string_view text) = 0;
+  virtual void Beep() = 0;
+
+  // The caret or the view moved: place the system's caret again.
+  virtual void CaretMoved() = 0;
+  virtual void AccessibilityChanged(unsigned changes) = 0;
+};
+
+}  // namespace text_model
