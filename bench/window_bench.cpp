@@ -110,6 +110,14 @@ void BM_TypedKey(benchmark::State& state) {
   // what a key costs.
   OnFullRange(state, [] { QTest::keyClick(form->re1, Qt::Key_7); });
 }
+void BM_RightLeft(benchmark::State& state) {
+  // Each step finds where the next character starts, beside the refused
+  // key above: the same key's cost without the step.
+  OnFullRange(state, [] {
+    QTest::keyClick(form->re1, Qt::Key_Right);
+    QTest::keyClick(form->re1, Qt::Key_Left);
+  });
+}
 void BM_SelectAllDeleteUndo(benchmark::State& state) {
   OnFullRange(state, [] {
     QTest::keyClick(form->re1, Qt::Key_A, Qt::ControlModifier);
@@ -147,6 +155,7 @@ BENCHMARK(BM_StartCommand)
 BENCHMARK(BM_CtrlEnd)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PageDown)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TypedKey)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RightLeft)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectAllDeleteUndo)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResizeByOnePixel)->UseManualTime()->Unit(benchmark::kMillisecond);
 

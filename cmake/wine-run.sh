@@ -11,6 +11,9 @@
 # wine-run.sh PREFIX --prepare: makes the prefix ready and a server running,
 # as a program's run would, and runs nothing.
 #
+# WINE_RUN_DPI=N: the prefix's screen has N pixels per inch (Windows'
+# LogPixels; 96 when never set), for the programs run from then on.
+#
 # Wine's server and helper processes (services, explorer, the device
 # drivers) outlive the program that starts them and keep its output open, so
 # a caller reading that output (ctest) would wait seconds for each program.
@@ -53,6 +56,11 @@ prepare() {
   elif [[ $started -eq 0 ]]; then
     # A new server: the helper processes start now, not with the program.
     wine_service wineboot
+  fi
+  if [[ -n "${WINE_RUN_DPI:-}" && "$(cat "$prefix/.dpi" 2>/dev/null)" != "$WINE_RUN_DPI" ]]; then
+    wine_service wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD \
+      /d "$WINE_RUN_DPI" /f
+    echo "$WINE_RUN_DPI" >"$prefix/.dpi"
   fi
   exec {lock}>&-
 }

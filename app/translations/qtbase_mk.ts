@@ -455,6 +455,27 @@ Please verify the correct file name was given.</source>
     </message>
 </context>
 <context>
+    <!-- Not Qt's words: the names of file types in the MIME database, which
+         has no Macedonian, for those a save dialog of *.txt files shows. -->
+    <name>QMimeType</name>
+    <message>
+        <source>plain text document</source>
+        <translation>обичен текстуален документ</translation>
+    </message>
+    <message>
+        <source>README document</source>
+        <translation>документ README</translation>
+    </message>
+    <message>
+        <source>CMake source code</source>
+        <translation>изворен код за CMake</translation>
+    </message>
+    <message>
+        <source>Meson source code</source>
+        <translation>изворен код за Meson</translation>
+    </message>
+</context>
+<context>
     <name>QPlatformTheme</name>
     <message>
         <source>OK</source>

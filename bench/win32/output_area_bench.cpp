@@ -1,9 +1,9 @@
 // Times of the Windows output area on the full 32-bit range, as the user
-// meets them: taking a command's text, repainting, the keys that go far, an
-// edit of the whole text, a relayout; a listing's text set once per number;
-// and what a screen reader reads after a key, beside a system EDIT read the
-// same way. Each is the median of several runs, in milliseconds, the paint
-// it causes included.
+// meets them: taking a command's text, repainting, the keys that go far, a
+// step and a click, an edit of the whole text, a relayout; a listing's text
+// set once per number; and what a screen reader reads after a key, beside a
+// system EDIT read the same way. Each is the median of several runs, in
+// milliseconds, the paint it causes included.
 #include <windows.h>
 // After windows.h, which they need.
 #include <ole2.h>
@@ -177,6 +177,16 @@ int main() {
     UpdateWindow(area->Handle());
   });
   Report("PageDown (full range)", 25, [] { Keys({VK_NEXT}); });
+  // Each step and each hit finds where characters start around it.
+  Report("Right then Left (full range)", 25, [] {
+    Keys({VK_RIGHT});
+    Keys({VK_LEFT});
+  });
+  Report("a click in the middle of a line (full range)", 25, [] {
+    SendMessageW(area->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(230, 40));
+    SendMessageW(area->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(230, 40));
+    UpdateWindow(area->Handle());
+  });
   Report("Ctrl+A, Delete, Ctrl+Z (full range)", 15, [] {
     Keys({VK_CONTROL, 'A'});
     Keys({VK_DELETE});

@@ -19,10 +19,6 @@
 
 namespace components {
 
-TApplication* TApplication::instance_ = nullptr;
-
-const char* EPlatformError::ClassName() const noexcept { return "EPlatformError"; }
-
 namespace {
 
 // Every size of the icon in folder, smallest first: the desktop picks the
@@ -170,17 +166,14 @@ TApplication::TApplication(const char* programName) {
   qt_ = std::make_unique<QApplication>(argc_, argv_);
   qInstallMessageHandler(previousHandler);
   PassOnHeldMessages();
-  instance_ = this;
   sessionEnd_ = std::make_unique<SessionEndWatcher>(qt_.get(), [this] {
-    if (mainForm_) mainForm_->Close();
+    if (TForm* form = MainForm()) form->Close();
   });
 }
 
 TApplication::~TApplication() {
   sessionEnd_.reset();
-  mainForm_.reset();  // the windows go before the application object
-  if (forgetMainForm_) forgetMainForm_();
-  instance_ = nullptr;
+  ReleaseMainForm();  // the windows go before Qt's application object
 }
 
 void TApplication::Initialize(const ProgramIdentity& identity) {
@@ -198,22 +191,9 @@ std::string TApplication::Title() const {
   return QApplication::applicationDisplayName().toStdString();
 }
 
-void TApplication::Adopt(std::unique_ptr<TForm> form, std::function<void()> forget) {
-  // Only one form is ever made; a second would need an owner list.
-  Q_ASSERT(!mainForm_);
-  mainForm_ = std::move(form);
-  forgetMainForm_ = std::move(forget);
-}
-
 int TApplication::Run() {
-  if (mainForm_) mainForm_->Show();
+  if (TForm* form = MainForm()) form->Show();
   return QApplication::exec();
-}
-
-void TApplication::SetExceptionDisplay(ExceptionDisplay display) { display_ = std::move(display); }
-
-void TApplication::HandleException(std::exception_ptr error) noexcept {
-  ShowError(instance_ != nullptr ? &instance_->display_ : nullptr, std::move(error));
 }
 
 }  // namespace components

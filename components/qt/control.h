@@ -4,6 +4,7 @@
 #include <string>
 
 #include "components/component.h"
+#include "components/form_description/resolution.h"
 
 namespace components {
 
@@ -14,9 +15,12 @@ class TControlOf : public Widget, public TComponent {
  public:
   using Widget::Widget;
 
-  // In the form's client area, in pixels.
+  // In the form's client area, in pixels at 96 per inch: scaled to the
+  // screen's resolution, as the font is.
   void SetBounds(int left, int top, int width, int height) {
-    this->setGeometry(left, top, width, height);
+    const int dpi = this->logicalDpiY();
+    this->setGeometry(ScaleToResolution(left, dpi), ScaleToResolution(top, dpi),
+                      ScaleToResolution(width, dpi), ScaleToResolution(height, dpi));
   }
   std::string AccessibleName() const { return this->accessibleName().toStdString(); }
   void SetAccessibleName(const std::string& name) {

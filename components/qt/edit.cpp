@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "components/form_description/resolution.h"
 #include "components/text_model/access_keys.h"
 
 namespace components {
@@ -32,7 +33,7 @@ void TEdit::changeEvent(QEvent* event) {
 }
 
 void TEdit::FitToFont() {
-  if (autoSize_) resize(width(), fontMetrics().height() + 8);
+  if (autoSize_) resize(width(), fontMetrics().height() + ScaleToResolution(8, logicalDpiY()));
 }
 
 void TEdit::focusInEvent(QFocusEvent* event) {

@@ -26,7 +26,7 @@ TForm::TForm(std::string className) : className_(std::move(className)), client_(
 void TForm::Loaded() {
   // Until the window manager has framed the window, the client size is the
   // one the description stores; a window's position is that of its frame.
-  move(left_, top_);
+  move(Scale(left_), Scale(top_));
 }
 
 void TForm::MissingComponent(const char* name) const {
@@ -81,9 +81,11 @@ void TForm::FitOuterSize() {
   const QMargins frame = windowHandle()->frameMargins();
   if (frame.isNull()) return;
   outerSizeFitted_ = true;
-  const QSize client(width_ - frame.left() - frame.right(), height_ - frame.top() - frame.bottom());
+  const QSize client(Scale(width_) - frame.left() - frame.right(),
+                     Scale(height_) - frame.top() - frame.bottom());
   if (client != size()) resize(client);
-  if (frameGeometry().topLeft() != QPoint(left_, top_)) move(left_, top_);
+  const QPoint place(Scale(left_), Scale(top_));
+  if (frameGeometry().topLeft() != place) move(place);
 }
 
 }  // namespace components

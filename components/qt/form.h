@@ -6,6 +6,7 @@
 
 #include "components/component.h"
 #include "components/font_spec.h"
+#include "components/form_description/resolution.h"
 #include "components/handler_table.h"
 #include "components/object.h"
 
@@ -25,13 +26,18 @@ class TForm : public QScrollArea, public TComponent {
   // The form's class as a description names it.
   const std::string& ClassName() const noexcept { return className_; }
 
-  // The window's outer bounds, frame and title bar included, in pixels.
+  // The window's outer bounds, frame and title bar included, in pixels at
+  // 96 per inch: scaled to the screen's resolution when the window is
+  // placed, as the controls' are.
   void SetLeft(int left) noexcept { left_ = left; }
   void SetTop(int top) noexcept { top_ = top; }
   void SetWidth(int width) noexcept { width_ = width; }
   void SetHeight(int height) noexcept { height_ = height; }
   // The client area's size, until the window manager's frame is known.
-  void SetClientSize(int width, int height) { resize(width, height); }
+  void SetClientSize(int width, int height) { resize(Scale(width), Scale(height)); }
+  // A length given for 96 pixels per inch, at the screen's resolution. Where
+  // Qt scales whole windows itself, that is 96.
+  int Scale(int length) const { return ScaleToResolution(length, logicalDpiY()); }
   void SetCaption(const std::string& caption);
   std::string Caption() const { return windowTitle().toStdString(); }
   // The window's font, and its controls'.

@@ -1,6 +1,8 @@
 #include "components/save_dialog.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QEvent>
@@ -14,6 +16,8 @@
 #include <QMimeDatabase>
 #include <QMimeType>
 #include <QPushButton>
+#include <QTimer>
+#include <QTreeView>
 
 #include "components/file_types.h"
 
@@ -37,7 +41,14 @@ class NameOnlyIconProvider : public QFileIconProvider {
     // Folders, devices and FIFOs are named by kind, without a read.
     if (!info.isFile()) return QFileIconProvider::type(info);
     const QMimeType mime = types_.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
-    return mime.comment().isEmpty() ? mime.name() : mime.comment();
+    const QString comment = mime.comment();
+    if (comment.isEmpty()) return mime.name();
+    // The MIME database's name in the user's language where it has one; in
+    // English where it has none (Macedonian), which the program's own
+    // catalog then translates for the types a listing's folder shows.
+    // Called on the dialog's file-information thread, where translate() is
+    // safe.
+    return QCoreApplication::translate("QMimeType", comment.toUtf8().constData());
   }
 
  private:
@@ -59,6 +70,24 @@ class OneNameDialog : public QFileDialog {
   // The confirmed name as a full path.
   QString ChosenName() const {
     return quotedName_.isEmpty() ? selectedFiles().value(0) : quotedName_;
+  }
+
+  // Qt's dialog makes its Type column as wide as "mp3Folder", which cuts a
+  // type's name such as "plain text document": the column follows what the
+  // list shows instead, each time the list changes.
+  void FitTypeColumnToItsContent() {
+    auto* list = findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (list == nullptr || list->model() == nullptr) return;
+    fitTypeColumn_.setSingleShot(true);
+    fitTypeColumn_.setInterval(0);
+    connect(&fitTypeColumn_, &QTimer::timeout, list,
+            [list] { list->resizeColumnToContents(kTypeColumn); });
+    const auto fit = [this] { fitTypeColumn_.start(); };
+    const QAbstractItemModel* files = list->model();
+    connect(files, &QAbstractItemModel::rowsInserted, this, fit);
+    connect(files, &QAbstractItemModel::dataChanged, this, fit);
+    connect(files, &QAbstractItemModel::layoutChanged, this, fit);
+    connect(files, &QAbstractItemModel::modelReset, this, fit);
   }
 
   // Qt's dialog greys its Save button for most names with quotes, judging
@@ -122,8 +151,12 @@ class OneNameDialog : public QFileDialog {
     QDialog::accept();  // NOLINT(bugprone-parent-virtual-call)
   }
 
+  // The column of the file list that names each file's type.
+  static constexpr int kTypeColumn = 2;
+
   QString quotedName_;
   QPushButton* save_ = nullptr;
+  QTimer fitTypeColumn_;  // one fit for a burst of changes
 };
 
 // Where the dialog opens when the kept name gives no folder: the current
@@ -179,6 +212,7 @@ bool TSaveDialog::Execute() {
     if (!fileName_.isEmpty()) dialog.selectFile(QDir(start).relativeFilePath(fileName_));
   }
   dialog.KeepSaveForQuotedNames();
+  dialog.FitTypeColumnToItsContent();
 
   if (dialog.exec() != QDialog::Accepted) return false;
   const QString chosen = dialog.ChosenName();

@@ -4,28 +4,33 @@
 #include <limits>
 #include <utility>
 
+#include "components/text_model/grapheme_clusters.h"
 #include "listing/utf8.h"
 
 namespace text_model {
 namespace {
 
 using listing::CountCharacters;
-using listing::StartsCharacter;
 
 // Steps kept for undo; the oldest go first.
 constexpr std::size_t kMaxSteps = 10000;
 
-// Whether each character of bytes belongs to a word: anything but spaces,
-// tabs and the characters the layout ends a line at.
-std::vector<bool> WordCharacters(std::string_view bytes) {
-  std::vector<bool> word;
-  for (std::size_t at = 0; at < bytes.size(); ++at) {
-    if (!StartsCharacter(bytes[at])) continue;
-    const char c = bytes[at];
-    const bool breaks = c == ' ' || c == '\t' || c == '\n' || c == '\r' ||
-                        bytes.substr(at, 2) == "\u0085" || bytes.substr(at, 3) == "\u2028" ||
-                        bytes.substr(at, 3) == "\u2029";
-    word.push_back(!breaks);
+// How far the caret's steps look first: where no character of the text is
+// longer, they need look no further.
+constexpr std::uint64_t kNearScan = 32;
+
+// Whether each code point of bytes belongs to a word: the characters that
+// start with anything but a space, a tab or a character the layout ends a
+// line at. startsCluster: bytes start at a character's start.
+std::vector<bool> WordCharacters(std::string_view bytes, bool startsCluster) {
+  const std::u32string text = text_model::DecodeUtf8(bytes);
+  const std::vector<bool> starts = text_model::ClusterStarts(text, startsCluster);
+  std::vector<bool> word(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char32_t c = text[i];
+    const bool breaks = c == U' ' || c == U'\t' || c == U'\n' || c == U'\r' || c == U'\x85' ||
+                        c == U'\u2028' || c == U'\u2029';
+    word[i] = (starts[i] || i == 0) ? !breaks : word[i - 1];
   }
   return word;
 }
@@ -61,8 +66,60 @@ bool EditModel::Erase(bool backward) {
     return true;
   }
   if (backward ? caret_ == 0 : caret_ == Length()) return false;
-  Replace(backward ? caret_ - 1 : caret_, 1, listing::AreaText(), false);
+  if (backward) {
+    const std::uint64_t count = caret_ >= 2 && text_.Read(caret_ - 2, 2) == "\r\n" ? 2 : 1;
+    Replace(caret_ - count, count, listing::AreaText(), false);
+  } else {
+    Replace(caret_, NextCharacter(caret_) - caret_, listing::AreaText(), false);
+  }
   return true;
+}
+
+std::vector<bool> EditModel::StartsBetween(std::uint64_t from, std::uint64_t to) const {
+  // The code point at `to` tells whether a character starts there.
+  const std::uint64_t end = std::min(to + 1, Length());
+  std::vector<bool> starts =
+      ClusterStarts(DecodeUtf8(text_.Read(from, end - from)), /*startsCluster=*/from == 0);
+  starts.resize(static_cast<std::size_t>(to - from + 1), true);  // the text's end
+  return starts;
+}
+
+std::uint64_t EditModel::NextCharacter(std::uint64_t offset) const {
+  const std::uint64_t length = Length();
+  if (offset >= length) return length;
+  for (const std::uint64_t reach : {kNearScan, kClusterScan}) {
+    const std::uint64_t from = offset > reach ? offset - reach : 0;
+    const std::vector<bool> starts = StartsBetween(from, std::min(length, offset + reach));
+    const auto at = starts.begin() + static_cast<std::ptrdiff_t>(offset - from);
+    // Exact once a start before offset is known, past which the rules never
+    // look back.
+    const bool known = from == 0 || std::find(starts.begin() + 1, at + 1, true) != at + 1;
+    const auto next = std::find(at + 1, starts.end(), true);
+    if (next != starts.end() && (known || reach == kClusterScan)) {
+      return from + static_cast<std::uint64_t>(next - starts.begin());
+    }
+  }
+  return std::min(length, offset + kClusterScan);
+}
+
+std::uint64_t EditModel::PreviousCharacter(std::uint64_t offset) const {
+  return offset == 0 ? 0 : CharacterStart(std::min(offset, Length()) - 1);
+}
+
+std::uint64_t EditModel::CharacterStart(std::uint64_t offset) const {
+  offset = std::min(offset, Length());
+  if (offset == 0 || offset == Length()) return offset;
+  std::uint64_t from = 0;
+  for (const std::uint64_t reach : {kNearScan, kClusterScan}) {
+    from = offset > reach ? offset - reach : 0;
+    const std::vector<bool> starts = StartsBetween(from, offset);
+    // A start found past `from` is exact: the first is a certain one.
+    for (std::uint64_t at = offset - from; at > 0; --at) {
+      if (starts[static_cast<std::size_t>(at)]) return from + at;
+    }
+    if (from == 0) return 0;
+  }
+  return from;
 }
 
 void EditModel::Replace(std::uint64_t from, std::uint64_t count, const listing::AreaText& inserted,
@@ -113,7 +170,7 @@ void EditModel::ForgetHistory() noexcept {
 }
 
 std::uint64_t EditModel::NextWordStart(std::uint64_t offset) const {
-  const std::vector<bool> word = WordCharacters(text_.Read(offset, kWordScan));
+  const std::vector<bool> word = WordCharacters(text_.Read(offset, kWordScan), true);
   std::size_t i = 0;
   while (i < word.size() && word[i]) ++i;
   while (i < word.size() && !word[i]) ++i;
@@ -122,7 +179,7 @@ std::uint64_t EditModel::NextWordStart(std::uint64_t offset) const {
 
 std::uint64_t EditModel::PreviousWordStart(std::uint64_t offset) const {
   const std::uint64_t from = offset > kWordScan ? offset - kWordScan : 0;
-  const std::vector<bool> word = WordCharacters(text_.Read(from, offset - from));
+  const std::vector<bool> word = WordCharacters(text_.Read(from, offset - from), from == 0);
   std::size_t i = word.size();
   while (i > 0 && !word[i - 1]) --i;
   while (i > 0 && word[i - 1]) --i;
@@ -131,7 +188,7 @@ std::uint64_t EditModel::PreviousWordStart(std::uint64_t offset) const {
 
 void EditModel::WordAround(std::uint64_t offset, std::uint64_t& start, std::uint64_t& end) const {
   const std::uint64_t from = offset > kWordScan ? offset - kWordScan : 0;
-  const std::vector<bool> word = WordCharacters(text_.Read(from, 2 * kWordScan));
+  const std::vector<bool> word = WordCharacters(text_.Read(from, 2 * kWordScan), from == 0);
   const std::size_t at = static_cast<std::size_t>(offset - from);
   if (at >= word.size()) {
     start = end = offset;

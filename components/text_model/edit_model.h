@@ -12,8 +12,10 @@ namespace text_model {
 
 // The text of an editable area with its caret, its selection and the undo
 // history of the user's edits, free of any window system. Offsets are in
-// characters. Every operation costs the text's pieces at most, never its
-// characters, so it costs the same on any listing.
+// code points; the caret steps by characters as a reader sees them
+// (extended grapheme clusters, grapheme_clusters.h). Every operation costs
+// the text's pieces at most, never its characters, so it costs the same on
+// any listing.
 class EditModel {
  public:
   const listing::AreaText& Text() const noexcept { return text_; }
@@ -52,28 +54,31 @@ class EditModel {
   // character joins one step. Insert replaces the selection and returns
   // false, changing nothing, when the text would not fit the room.
   bool Insert(std::string_view text, bool typed = false);
-  // Erases the selection, or else the character before (backward) or after
-  // the caret. False when there was nothing to erase.
+  // Erases the selection, or else what is before (backward) or after the
+  // caret: backward one code point (a CR LF pair whole), so that Backspace
+  // takes an accent off its letter; forward the whole character. False
+  // when there was nothing to erase.
   bool Erase(bool backward);
+
+  // Where the character after offset ends, and where the one before it
+  // starts: the caret's steps. The text's end, and its start, at the edges.
+  // Each looks at most kClusterScan code points away.
+  std::uint64_t NextCharacter(std::uint64_t offset) const;
+  std::uint64_t PreviousCharacter(std::uint64_t offset) const;
+  // The start of the character that holds offset; offset itself where one
+  // starts there (or at the text's end): where a hit inside one snaps to.
+  std::uint64_t CharacterStart(std::uint64_t offset) const;
+  static constexpr std::uint64_t kClusterScan = 1024;
 
   bool CanUndo() const noexcept { return !undo_.empty(); }
   bool CanRedo() const noexcept { return !redo_.empty(); }
   bool Undo();
   bool Redo();
 
-  // The boundary after and before the character at offset: where the caret
-  // stops when it moves by one.
-  std::uint64_t NextCharacter(std::uint64_t offset) const noexcept {
-    return offset < Length() ? offset + 1 : Length();
-  }
-  std::uint64_t PreviousCharacter(std::uint64_t offset) const noexcept {
-    return offset > 0 ? offset - 1 : 0;
-  }
-
   // Word boundaries, words being runs of characters other than spaces and
-  // line breaks: the start of the word at or after offset's word, and of
-  // the word before it; the word that holds offset. Each looks at most
-  // kWordScan characters away.
+  // line breaks, never parting a character's code points: the start of the
+  // word at or after offset's word, and of the word before it; the word that
+  // holds offset. Each looks at most kWordScan characters away.
   std::uint64_t NextWordStart(std::uint64_t offset) const;
   std::uint64_t PreviousWordStart(std::uint64_t offset) const;
   void WordAround(std::uint64_t offset, std::uint64_t& start, std::uint64_t& end) const;
@@ -93,6 +98,10 @@ class EditModel {
   void Replace(std::uint64_t from, std::uint64_t count, const listing::AreaText& inserted,
                bool typed);
   void ForgetHistory() noexcept;
+  // Whether a character starts at each offset from `from` to `to`, as the
+  // text from `from` on shows it: from the first certain start on when
+  // `from` is not the text's start, and false before it.
+  std::vector<bool> StartsBetween(std::uint64_t from, std::uint64_t to) const;
 
   listing::AreaText text_;
   std::uint64_t caret_ = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "components/text_model/grapheme_clusters.h"
 #include "listing/utf8.h"
 
 namespace text_model {
@@ -169,23 +170,30 @@ class LineLayout::Builder {
   }
 
   // A word wider than a line, on a line of its own: each line takes as many
-  // of its characters as fit, one at least.
+  // of its characters as fit, one at least, and never parts a character's
+  // code points (a letter from its accents).
   void BreakAnywhere(std::uint64_t start, std::string_view word) {
+    const std::vector<bool> starts = ClusterStarts(DecodeUtf8(word));
+    std::size_t first = 0;  // the code point the rest of the word starts with
     while (!word.empty()) {
       std::size_t fits = 0;  // bytes
-      std::uint64_t characters = 0;
+      std::uint64_t codePoints = 0;
+      std::size_t seen = 0;
       for (std::size_t end = 1; end <= word.size(); ++end) {
         if (end < word.size() && !StartsCharacter(word[end])) continue;
+        ++seen;
+        if (end < word.size() && !starts[first + seen]) continue;
         const std::string_view part = word.substr(0, end);
-        if (characters != 0 && measurer_.Width(part) + measurer_.Overhang(part) > width_) break;
+        if (codePoints != 0 && measurer_.Width(part) + measurer_.Overhang(part) > width_) break;
         fits = end;
-        ++characters;
+        codePoints = seen;
       }
       if (fits == word.size()) {
         x_ = measurer_.Width(word);
         return;
       }
-      start += characters;
+      start += codePoints;
+      first += codePoints;
       word.remove_prefix(fits);
       AddStart(start);
     }

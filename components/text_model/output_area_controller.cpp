@@ -230,8 +230,19 @@ CharacterPlace OutputAreaController::PlaceOf(std::uint64_t offset) const {
 
 std::uint64_t OutputAreaController::OffsetAtX(std::uint64_t line, int x) const {
   const std::string text = LineText(line);
-  const std::uint64_t index = host_.CharacterAtX(text, x - kMargin);
-  return Layout().LineStart(line) + std::min(index, CountCharacters(text));
+  const std::uint64_t start = Layout().LineStart(line);
+  const std::uint64_t shown = CountCharacters(text);
+  const std::uint64_t at = start + std::min(host_.CharacterAtX(text, x - kMargin), shown);
+  // A hit inside a character (between a letter and its accent) goes to the
+  // nearer of its edges.
+  const std::uint64_t before = std::max(start, model_.CharacterStart(at));
+  if (before == at) return at;
+  const std::uint64_t after = std::min(model_.NextCharacter(before), start + shown);
+  const int into = x - kMargin;
+  return into - host_.XOfCharacter(text, before - start) <=
+                 host_.XOfCharacter(text, after - start) - into
+             ? before
+             : after;
 }
 
 std::uint64_t OutputAreaController::OffsetAt(Point point) const {
@@ -339,8 +350,8 @@ std::uint64_t OutputAreaController::LineEndForCaret(std::uint64_t line) const {
   const std::uint64_t shown = start + CountCharacters(LineText(line));
   if (shown < layout.LineEnd(line) || line + 1 == layout.LineCount()) return shown;
   // A wrapped line: its end is the next line's start, shown there, so the
-  // caret stays before the space the line broke at.
-  return shown > start ? shown - 1 : shown;
+  // caret stays before the space (or the character) the line broke at.
+  return shown > start ? std::max(start, model_.PreviousCharacter(shown)) : shown;
 }
 
 void OutputAreaController::MoveByLines(std::int64_t lines, bool extend) {

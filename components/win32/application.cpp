@@ -12,28 +12,21 @@
 
 namespace components {
 
-TApplication* TApplication::instance_ = nullptr;
-
-const char* EPlatformError::ClassName() const noexcept { return "EPlatformError"; }
-
 TApplication::TApplication(const char* /*programName*/) {
-  // The window font and the controls follow the screen's resolution
-  // themselves, so the system must not stretch the window's picture.
-  SetProcessDPIAware();
+  // The program is DPI-aware by its manifest (app/resources/tarvelo.manifest),
+  // read before anything runs: the window, its font and its controls follow
+  // the screen's resolution themselves.
   INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX),
                                 ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
   // OLE on the GUI thread: screen readers get the output area's object
   // through COM, and text is dropped on it through OLE.
   oleStarted_ = SUCCEEDED(OleInitialize(nullptr));
-  instance_ = this;
 }
 
 TApplication::~TApplication() {
-  mainForm_.reset();  // the windows go before the application object
-  if (forgetMainForm_) forgetMainForm_();
+  ReleaseMainForm();  // the windows go before OLE
   if (oleStarted_) OleUninitialize();
-  instance_ = nullptr;
 }
 
 void TApplication::Initialize(const ProgramIdentity& identity) {
@@ -45,13 +38,6 @@ void TApplication::Initialize(const ProgramIdentity& identity) {
   smallIcon_ =
       static_cast<HICON>(LoadImageW(module, name.c_str(), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
                                     GetSystemMetrics(SM_CYSMICON), 0));
-}
-
-void TApplication::Adopt(std::unique_ptr<TForm> form, std::function<void()> forget) {
-  // Only one form is ever made; a second would need an owner list.
-  if (mainForm_) throw EPlatformError("The program has a main window already");
-  mainForm_ = std::move(form);
-  forgetMainForm_ = std::move(forget);
 }
 
 int FirstShowState(const STARTUPINFOW& startup) noexcept {
@@ -71,11 +57,11 @@ int FirstShowState(const STARTUPINFOW& startup) noexcept {
 }
 
 int TApplication::Run() {
-  if (mainForm_) {
+  if (TForm* form = MainForm()) {
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     GetStartupInfoW(&startup);
-    mainForm_->Show(FirstShowState(startup));
+    form->Show(FirstShowState(startup));
   }
   MSG message;
   for (;;) {
@@ -84,7 +70,7 @@ int TApplication::Run() {
     HandleMessage(message);
   }
   terminated_ = true;
-  if (mainForm_) mainForm_->Hide();
+  if (TForm* form = MainForm()) form->Hide();
   return 0;
 }
 
@@ -116,12 +102,6 @@ bool TApplication::ProcessMessages() {
     HandleMessage(message);
   }
   return true;
-}
-
-void TApplication::SetExceptionDisplay(ExceptionDisplay display) { display_ = std::move(display); }
-
-void TApplication::HandleException(std::exception_ptr error) noexcept {
-  ShowError(instance_ != nullptr ? &instance_->display_ : nullptr, std::move(error));
 }
 
 }  // namespace components

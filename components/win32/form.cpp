@@ -107,9 +107,11 @@ void TForm::SetFont(const TFontSpec& spec) {
 }
 
 void TForm::Loaded() {
-  // The outer size as given; else the one that holds the client size.
-  int width = width_;
-  int height = height_;
+  // The outer size as given; else the one that holds the client size. Both
+  // scale with the screen, like the controls, so that the window holds them
+  // at any resolution as it does at 96 pixels per inch.
+  int width = Scale(width_);
+  int height = Scale(height_);
   if ((width <= 0 || height <= 0) && clientWidth_ > 0 && clientHeight_ > 0) {
     RECT outer{0, 0, Scale(clientWidth_), Scale(clientHeight_)};
     AdjustWindowRectEx(&outer, kStyle, FALSE, kExtendedStyle);
@@ -119,7 +121,7 @@ void TForm::Loaded() {
   UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
   if (left_ == CW_USEDEFAULT || top_ == CW_USEDEFAULT) flags |= SWP_NOMOVE;
   if (width <= 0 || height <= 0) flags |= SWP_NOSIZE;
-  SetWindowPos(handle_, nullptr, left_, top_, width, height, flags);
+  SetWindowPos(handle_, nullptr, Scale(left_), Scale(top_), width, height, flags);
   UpdateScrollBars();
 }
 

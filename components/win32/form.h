@@ -8,6 +8,7 @@
 
 #include "components/component.h"
 #include "components/font_spec.h"
+#include "components/form_description/resolution.h"
 #include "components/handler_table.h"
 #include "components/object.h"
 
@@ -29,7 +30,9 @@ class TForm : public TObject, public TComponent {
   HWND Handle() const noexcept { return handle_; }
   const std::string& ClassName() const noexcept { return className_; }
 
-  // The window's outer bounds, frame and title bar included, in pixels.
+  // The window's outer bounds, frame and title bar included, in pixels at
+  // 96 pixels per inch: scaled to the screen's resolution when the window
+  // is placed, as the controls' are.
   void SetLeft(int left) noexcept { left_ = left; }
   void SetTop(int top) noexcept { top_ = top; }
   void SetWidth(int width) noexcept { width_ = width; }
@@ -49,7 +52,7 @@ class TForm : public TObject, public TComponent {
   // The screen's pixels per inch, and a length of the description (given
   // for 96) in the screen's pixels.
   int PixelsPerInch() const noexcept { return dpi_; }
-  int Scale(int length) const noexcept { return MulDiv(length, dpi_, 96); }
+  int Scale(int length) const noexcept { return ScaleToResolution(length, dpi_); }
 
   // The component of that name and class, for the form's references to its
   // components. Throws EReadError when there is none.

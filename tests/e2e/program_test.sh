@@ -4,12 +4,16 @@
 # (window titles and places) and from the files it saves.
 #   program_test.sh PROGRAM              every part but the full range
 #   program_test.sh PROGRAM full-range   the full 32-bit range, listed and saved
+#   program_test.sh PROGRAM high-dpi     at 192 pixels per inch, with Qt
+#                                        scaling the fonts alone
 set -euo pipefail
 program=$(realpath "$1")
 part=${2:-main}
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../support/x-session.sh"
 source "$here/../support/checks.sh"
+# Room for a window twice its size at twice its place.
+[[ "$part" == high-dpi ]] && export X_SCREEN=2560x1600x24
 
 # Qt's own save dialog, as on a desktop that offers none; desktop_dialog_test.sh
 # drives GTK's.
@@ -32,9 +36,11 @@ start_program() {
   sleep 0.3
 }
 
-# Clicks at a point of the window's client area.
+# Clicks at a point of the window's client area, given for 96 pixels per
+# inch: times scale at another resolution.
+scale=1
 click() {
-  xdotool mousemove --window "$WINDOW" "$1" "$2" click 1
+  xdotool mousemove --window "$WINDOW" "$(($1 * scale))" "$(($2 * scale))" click 1
   sleep 0.2
 }
 type_text() { xdotool type --delay 30 -- "$1"; sleep 0.2; }
@@ -137,6 +143,32 @@ file_size_is() { [[ -f "$1" && $(stat -c %s "$1") -eq $2 ]]; }
 check "the listing 1..10^7 saves as its 88,888,897 bytes" file_size_is "$work/wide.txt" 88888897
 check "and ends with the last number" test "$(tail -c 10 "$work/wide.txt")" == "10000000  "
 
+# --- Accents: the caret steps over a letter with its accents whole -------------
+# "e" with an acute and a circumflex, then "x", pasted; End, Left, Left and
+# "^" put the "^" before the accented letter, never inside it.
+bytes_are() {  # bytes_are FILE "HEX BYTES"
+  local seen
+  seen=$(od -An -tx1 "$1" 2>/dev/null | tr -s ' \n' ' ' | sed 's/^ //; s/ $//')
+  [[ "$seen" == "$2" ]] || { echo "$1 holds $seen"; return 1; }
+}
+paste_into_area() {
+  printf '%s' "$1" | xclip -selection clipboard
+  click 300 100
+  key ctrl+a Delete ctrl+v
+}
+paste_into_area $'e\xcc\x81\xcc\x82x'
+key End Left Left
+type_text '^'
+save_as accents
+check "End, Left, Left and ^ put the ^ before the accented e" \
+  bytes_are "$work/accents.txt" "5e 65 cc 81 cc 82 78"
+paste_into_area $'e\xcc\x81\xcc\x82x'
+key Home Right
+type_text '^'
+save_as accents-right
+check "Home, Right and ^ put it after the e with its accents" \
+  bytes_are "$work/accents-right.txt" "65 cc 81 cc 82 5e 78"
+
 
 # --- Alt+F4 ends it with exit code 0 -------------------------------------------
 xdotool windowactivate --sync "$WINDOW" 2>/dev/null || true
@@ -181,6 +213,28 @@ if [[ $(id -u) -eq 0 ]]; then
   check "and the program still ends with exit code 0" test "$EXIT_CODE" -eq 0
 fi
 
+fi
+
+# --- At 192 pixels per inch: the window and its controls scaled with the font --
+# QT_FONT_DPI makes Qt's fonts twice as many pixels, and with its own scaling
+# off nothing else grows: the program scales its layout, given for 96.
+if [[ "$part" == high-dpi ]]; then
+  export QT_FONT_DPI=192 QT_ENABLE_HIGHDPI_SCALING=0
+  start_program
+  check "at 192 dpi the window appears at twice its place" window_frame_at 384,214
+  check "and has twice its outer size" window_outer_size 1356x776
+  # The controls where twice their places put them.
+  scale=2
+  click_from; type_text 1
+  click_to; type_text 5
+  press_start
+  save_as scaled
+  check "its fields and buttons work there: scaled.txt holds the listing" \
+    file_holds "$work/scaled.txt" "1  2  3  4  5  "
+  xdotool windowactivate --sync "$WINDOW" 2>/dev/null || true
+  key alt+F4
+  wait_for_exit "$PROGRAM_PID"
+  check "and it ends with exit code 0" test "$EXIT_CODE" -eq 0
 fi
 
 # --- The full 32-bit range: its last line on screen, and a save stopped --------

@@ -3,20 +3,33 @@
 # as a person would: mouse clicks and key presses through xdotool; what the
 # window shows is read from the Windows side by a probe program running in the
 # same Wine prefix, and the saved files from the disk.
-#   windows_program_test.sh RUNNER PREFIX TARVELO.EXE WINDOW_PROBE.EXE [full-range]
+#   windows_program_test.sh RUNNER PREFIX TARVELO.EXE WINDOW_PROBE.EXE [DPI|full-range]
 # RUNNER is the build's cmake/wine-run.sh, PREFIX the test's own Wine prefix.
 # Prints the program's start-up time and the time «Почни» takes on 1..10^6.
-# With full-range, only what a screen reader reads of the full 32-bit range.
+# With DPI (pixels per inch) other than 96, the prefix's screen has that
+# resolution, and only the window's place, size and controls are checked,
+# with a listing, and the end. With full-range, only what a screen reader
+# reads of the full 32-bit range.
 set -euo pipefail
 runner=$(realpath "$1")
 prefix=$2
 program=$(realpath "$3")
 probe_exe=$(realpath "$4")
-part=${5:-main}
+part=main dpi=96
+if [[ "${5:-}" == full-range ]]; then part=full-range; else dpi=${5:-96}; fi
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../support/x-session.sh"
 source "$here/../support/wine-session.sh"
 source "$here/../support/checks.sh"
+
+# A length given for 96 pixels per inch at the screen's resolution, rounded
+# as Windows' MulDiv rounds.
+scaled() { echo $((($1 * dpi + 48) / 96)); }
+if ((dpi != 96)); then
+  export WINE_RUN_DPI=$dpi
+  # Room for the window at its scaled place and size.
+  export X_SCREEN=1920x1440x24
+fi
 
 start_x_session
 # Cyrillic letters for xdotool to type, in the second group.
@@ -189,8 +202,16 @@ window_is() {
   line=$(awk -F'\t' '$1 == "window"' "$work/layout.txt" | cut -f 3-6 | tr '\t' ' ')
   [[ "$line" == "$1" ]] || { echo "the window's outer rect is $line"; return 1; }
 }
-check "the window's outer top-left corner is at 192,107, its outer size 678x388" \
-  window_is "192 107 678 388"
+check "the window's outer top-left corner is at 192,107, its outer size 678x388 (at $dpi dpi: scaled)" \
+  window_is "$(scaled 192) $(scaled 107) $(scaled 678) $(scaled 388)"
+# WS_HSCROLL and WS_VSCROLL: the window's own bars, for a client area smaller
+# than its controls.
+no_scroll_bars() {
+  local style
+  style=$(awk -F'\t' '$1 == "window"' "$work/layout.txt" | cut -f 8)
+  (((0x${style:-0} & 0x300000) == 0)) || { echo "its style is $style"; return 1; }
+}
+check "it shows no scroll bar of its own" no_scroll_bars
 
 # control_is CONTROL "LEFT TOP WIDTH HEIGHT" TEXT: place and size in the
 # client area, text, enabled and visible. A label sizes itself to its text in
@@ -205,8 +226,13 @@ control_is() {
     { echo "$1 is $(cut -f 8-9 <<<"$line")"; return 1; }
   [[ "$(cut -f 11- <<<"$line")" == "$3" ]] || { echo "$1 shows '$(cut -f 11- <<<"$line")'"; return 1; }
 }
+# The fields' height follows the font: 21 at 96 dpi, left out at others.
 while IFS='|' read -r control place text; do
-  check "$control at $place showing '$text'" control_is "$control" "$place" "$text"
+  read -r -a lengths <<<"$place"
+  at=""
+  for length in "${lengths[@]}"; do at+="${at:+ }$(scaled "$length")"; done
+  ((dpi == 96)) || [[ "$control" != Edit* ]] || at=${at% *}
+  check "$control at $place showing '$text' (at $dpi dpi: at $at)" control_is "$control" "$at" "$text"
 done <<'EOF'
 Static#1|24 16|Од
 Static#2|112 16|До
@@ -218,6 +244,23 @@ Button#2|16 104 145 25|Сними
 Button#3|16 136 145 25|Излез
 EOF
 check "eight controls, no more" test "$(grep -c '^control' "$work/layout.txt")" -eq 8
+# Nothing cut: every control lies inside the client area, and no field
+# covers its label.
+inside_client() {
+  local width height
+  read -r width height < <(awk -F'\t' '$1 == "client" { print $2, $3 }' "$work/layout.txt")
+  awk -F'\t' -v w="$width" -v h="$height" '$1 == "control" && ($4 + $6 > w || $5 + $7 > h) {
+    print $2 " reaches past the client area " w "x" h; bad = 1 } END { exit bad }' "$work/layout.txt"
+}
+check "every control lies inside the client area" inside_client
+label_clear_of() {  # label_clear_of LABEL FIELD
+  local label_bottom field_top
+  label_bottom=$(($(control_field "$1" 5) + $(control_field "$1" 7)))
+  field_top=$(control_field "$2" 5)
+  ((label_bottom <= field_top)) || { echo "$1 ends at $label_bottom, $2 starts at $field_top"; return 1; }
+}
+check "Од stands clear above its field" label_clear_of Static#1 "$from"
+check "До stands clear above its field" label_clear_of Static#2 "$to"
 focused_is() {
   probe layout >"$work/now.txt"
   local focused
@@ -234,6 +277,16 @@ click_control "$start_button"
 check "«Почни» lists 1..10 into the output area" area_ends_with "$(listing 1 10)"
 check "which holds nothing else" area_length_is "$(listing 1 10 | wc -c)"
 check "WM_GETTEXT gives the same text" text_is "$area" "$(listing 1 10)"
+
+if ((dpi != 96)); then
+  xdotool windowactivate --sync "$WINDOW" 2>/dev/null || true
+  key alt+F4
+  wait_for_exit "$PROGRAM_PID" 30
+  check "Alt+F4 ends the program with exit code 0" test "$EXIT_CODE" -eq 0
+  echo "$passes passed, $failures failed"
+  [[ $failures -eq 0 ]]
+  exit
+fi
 
 # --- A screen reader: the names, then «Почни», Ctrl+End, Up, Shift+End ----------
 check "MSAA names the field Од «Од»" msaa_is "$from" name Од

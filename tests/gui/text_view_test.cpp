@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextLayout>
 #include <memory>
@@ -406,6 +407,21 @@ class TextViewTest : public QObject {
     const std::uint64_t line = area->Layout().LineOf(offset);
     QVERIFY(text->text(0, count).contains(area->LineText(line)));
     QVERIFY(text->text(0, count).startsWith(area->LineText(line - TRichEditAccessibleLines())));
+  }
+
+  // With the text gone, so is the scroll bar; the undone text brings it
+  // back, narrower lines with it, and the caret at the end stays in view.
+  void undoingTheDeletionOfTheFullRangeKeepsTheCaretOnScreen() {
+    SetAreaText(Listing(-2147483647 - 1, 2147483647));
+    Keys("Ctrl+A Delete");
+    QApplication::processEvents();
+    Keys("Ctrl+Z");
+    QApplication::processEvents();
+    QCOMPARE(area->Model().Caret(), area->Model().Length());
+    const std::uint64_t caretLine = area->Layout().LineOf(area->Model().Caret());
+    QVERIFY2(caretLine >= area->TopLine() && caretLine < area->TopLine() + area->VisibleLineCount(),
+             qPrintable(QStringLiteral("top %1, caret on %2").arg(area->TopLine()).arg(caretLine)));
+    QVERIFY(area->verticalScrollBar()->isVisible());
   }
 
   void theFullRangeIsShownAndReachedAtOnce() {

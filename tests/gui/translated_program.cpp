@@ -1,22 +1,27 @@
 // The program as it starts, translations and all, showing what Qt draws in
 // it and writing the texts down, for translations_test.sh: the context menu
 // of a bound field and of the output area, the save dialog opened by «Сними»
-// and its file list's menu, and the box that «Почни» shows for a bound that
-// is no number. One line a thing, "what: text|text|...", then the program is
+// with the type its list gives numbers.txt of the current folder, and its
+// file list's menu, and the box that «Почни» shows for a bound that is no
+// number. One line a thing, "what: text|text|...", then the program is
 // closed as a user would.
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QStringList>
 #include <QTimer>
+#include <QTreeView>
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 #include "app/Unit1.h"
 #include "app/start_up.h"
@@ -25,6 +30,9 @@
 #include "gui_test_support.h"
 
 namespace {
+
+// The file list's column of types.
+constexpr int kTypeColumn = 2;
 
 void Say(const char* what, const QStringList& texts) {
   std::printf("%s: %s\n", what, qUtf8Printable(texts.join(u'|')));
@@ -40,10 +48,10 @@ QStringList Entries(const QMenu& menu) {
   return texts;
 }
 
-// Right-clicks widget and writes down the menu that opens, then closes it.
-// The menu may run its own loop (a line edit's does): it is read from a
-// timer, inside that loop.
-void ReadContextMenu(const char* what, QWidget* widget) {
+// Right-clicks widget (its middle, or at, in a scroll area's viewport) and
+// writes down the menu that opens, then closes it. The menu may run its own
+// loop (a line edit's does): it is read from a timer, inside that loop.
+void ReadContextMenu(const char* what, QWidget* widget, std::optional<QPoint> at = {}) {
   QTimer poll;
   poll.setInterval(10);
   bool seen = false;
@@ -59,8 +67,8 @@ void ReadContextMenu(const char* what, QWidget* widget) {
   // A scroll area takes a mouse's right click on its viewport.
   auto* area = qobject_cast<QAbstractScrollArea*>(widget);
   QWidget* target = area != nullptr ? area->viewport() : widget;
-  const QPoint at = target->rect().center();
-  QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+  const QPoint point = at.value_or(target->rect().center());
+  QContextMenuEvent event(QContextMenuEvent::Mouse, point, target->mapToGlobal(point));
   QApplication::sendEvent(target, &event);
   while (!seen) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
@@ -86,11 +94,30 @@ void ReadSaveDialog(app::TForm1& form) {
       }
     }
     Say("dialog columns", columns);
-    // The file list's own menu, in whichever view the dialog shows.
+    // The type the list gives a listing's file, and whether its column shows
+    // the name whole, once the list has it.
+    const auto* files = dialog.findChild<QFileSystemModel*>();
+    const auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    const QString file = QDir::current().filePath(QStringLiteral("numbers.txt"));
+    if (files != nullptr && details != nullptr) {
+      QString type;
+      const bool whole = QTest::qWaitFor(
+          [&] {
+            const QModelIndex index = files->index(file, kTypeColumn);
+            type = files->data(index).toString();
+            return !type.isEmpty() &&
+                   details->columnWidth(kTypeColumn) >= details->sizeHintForIndex(index).width();
+          },
+          10000);
+      Say("dialog file type", {type, whole ? QStringLiteral("whole") : QStringLiteral("cut")});
+    }
+    // The file list's own menu, in whichever view the dialog shows, on the
+    // file: it has entries for the file.
     for (auto* view : dialog.findChildren<QAbstractItemView*>()) {
       if (view->isVisible() && (view->objectName() == QStringLiteral("treeView") ||
                                 view->objectName() == QStringLiteral("listView"))) {
-        ReadContextMenu("dialog list menu", view);
+        const QModelIndex index = files != nullptr ? files->index(file) : QModelIndex();
+        ReadContextMenu("dialog list menu", view, view->visualRect(index).center());
         break;
       }
     }

@@ -5,16 +5,22 @@
 # an English (C locale) user has it, and checks what Qt draws in it: the
 # fields' and the output area's context menus, the save dialog and the error
 # box's button speak the user's language; the program's own message stays as
-# it is. The locales are made for the test, so that the machine needs none.
+# it is. The save dialog names the type of a listing's file in that language
+# too, in a column wide enough for the name: the MIME database's name where
+# it has one in the language (German), else the program's (Macedonian). The
+# locales are made for the test, so that the machine needs none.
 set -euo pipefail
-program=$1
+program=$(realpath "$1")
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
-mkdir -p "$work/locales" "$work/home"
+mkdir -p "$work/locales" "$work/home" "$work/listings"
+# The save dialog opens in the current folder, here with a listing's file.
+printf '1  2  ' >"$work/listings/numbers.txt"
+cd "$work/listings"
 for locale in de_DE mk_MK; do
   localedef --no-archive -i "$locale" -f UTF-8 "$work/locales/$locale.UTF-8" 2>"$work/localedef.log" \
     || { cat "$work/localedef.log" >&2; echo "FAIL: cannot make $locale.UTF-8" >&2; exit 1; }
@@ -36,12 +42,16 @@ check() {
 }
 
 message="box text: 'abc' is not a valid integer value."
+# The German name of plain text in the MIME database this machine has.
+german_text=$(sed -n 's|^ *<comment xml:lang="de">\(.*\)</comment>$|\1|p' \
+  /usr/share/mime/text/plain.xml)
 
 check C "field menu: &Undo|&Redo|Cu&t|&Copy|&Paste|&Delete|&Select All
 output menu: &Undo|&Redo|Cu&t|&Copy|&Paste|&Delete|&Select All
 dialog buttons: &Save|Cancel
 dialog labels: Look in:|File &name:|Files of type:
 dialog columns: Name|Size|Type|Date Modified
+dialog file type: plain text document|whole
 dialog list menu: &Rename|&Delete|Show &hidden files|&New Folder
 $message
 box button: OK"
@@ -52,6 +62,7 @@ output menu: &Rückgängig|Wieder&herstellen|&Ausschneiden|&Kopieren|Einf&ügen|
 dialog buttons: S&peichern|Abbrechen
 dialog labels: Suchen in:|Datei&name:|Dateien des Typs:
 dialog columns: Name|Größe|Typ|Änderungsdatum
+dialog file type: $german_text|whole
 dialog list menu: &Umbenennen|&Löschen|&Versteckte Dateien anzeigen|&Neues Verzeichnis
 $message
 box button: OK"
@@ -62,6 +73,7 @@ output menu: &Врати|&Повтори|&Исечи|&Копирај|&Залеп
 dialog buttons: &Зачувај|Откажи
 dialog labels: Барај во:|&Име на датотеката:|Датотеки од тип:
 dialog columns: Име|Големина|Тип|Датум на измена
+dialog file type: обичен текстуален документ|whole
 dialog list menu: &Преименувај|&Избриши|Прикажи ги &скриените датотеки|&Нова папка
 $message
 box button: Во ред"

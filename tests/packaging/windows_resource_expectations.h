@@ -69,4 +69,11 @@ inline constexpr GroupField kIconGroupFields[] = {
 };
 inline constexpr std::uint32_t kIconGroupSize = 6 + 14;
 
+// The manifest, resource 1 of RT_MANIFEST, language-neutral as Windows looks
+// it up: the program is DPI-aware, and says so nowhere else.
+inline constexpr std::uint16_t kManifestType = 24;
+inline constexpr std::uint16_t kNeutral = 0;
+inline constexpr char kDpiAware[] =
+    "<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\">true</dpiAware>";
+
 }  // namespace windows_resources

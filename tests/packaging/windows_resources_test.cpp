@@ -198,17 +198,26 @@ class WindowsResources : public ::testing::Test {
 };
 
 TEST_F(WindowsResources, HoldsTheIconGroupItsIconAndTheVersionRecordInMacedonian) {
+  const std::string manifest = "#" + std::to_string(expected::kManifestType);
   std::vector<std::pair<std::string, std::string>> found;
   for (const Resource& r : resources) {
     found.emplace_back(r.type, r.name);
-    EXPECT_EQ(r.language, expected::kMacedonian) << r.type << " " << r.name;
+    EXPECT_EQ(r.language, r.type == manifest ? expected::kNeutral : expected::kMacedonian)
+        << r.type << " " << r.name;
   }
   std::sort(found.begin(), found.end());
   const std::vector<std::pair<std::string, std::string>> all = {
       {"#14", expected::kIconGroup},
       {"#16", "#1"},
+      {manifest, "#1"},
       {"#3", "#" + std::to_string(expected::kIconId)}};
   EXPECT_EQ(found, all);
+}
+
+TEST_F(WindowsResources, ManifestDeclaresTheProgramDpiAware) {
+  const Bytes& data = Find(expected::kManifestType, "#1").data;
+  const std::string manifest(data.begin(), data.end());
+  EXPECT_NE(manifest.find(expected::kDpiAware), std::string::npos) << manifest;
 }
 
 TEST_F(WindowsResources, IconGroupHasOneEntryForIconOne) {

@@ -1,7 +1,8 @@
 # Sourced by the end-to-end tests: a real X server (Xvfb) with a small window
 # manager (openbox), so that windows get frames, a close box and Alt+F4.
 #
-#   start_x_session          sets DISPLAY; stops itself when the shell exits
+#   start_x_session          sets DISPLAY; stops itself when the shell exits;
+#                            X_SCREEN, if set, is its screen (1280x1024x24)
 #   wait_for_window NAME [S] prints the id of the visible window titled NAME
 #   wait_for_exit PID [S]    waits for PID (a child of this shell) to end and
 #                            sets EXIT_CODE; call it directly, not in $(...)
@@ -13,7 +14,7 @@ start_x_session() {
   local fd_file
   fd_file=$(mktemp)
   # -displayfd picks a free display number without races between tests.
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fd_file" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${X_SCREEN:-1280x1024x24}" -nolisten tcp 3>"$fd_file" >/dev/null 2>&1 &
   X_SERVER_PID=$!
   local i
   for ((i = 0; i < 100; i++)); do

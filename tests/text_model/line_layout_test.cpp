@@ -117,6 +117,8 @@ TEST(LineLayout, LinesOfWordsAndBreaks) {
       // A word wider than the line is cut where it stops fitting.
       {"abcdefgh", 64 * 20, {0, 3, 6}},
       {"ab abcdefgh", 64 * 20, {0, 3, 6, 9}},
+      // Whole characters, each a letter and its accent (13 px).
+      {"a\u0301b\u0301c\u0301d\u0301", 64 * 20, {0, 2, 4, 6}},
       {"a\nb", 6400, {0, 2}},
       {"a\r\nb", 6400, {0, 3}},
       {"a\rb\n", 6400, {0, 2, 4}},

@@ -547,6 +547,33 @@ TEST_F(OutputAreaControllerTest, ClickShiftClickAndDoubleClick) {
   EXPECT_EQ(area.Model().Caret(), 7u);
 }
 
+// A letter with two accents is one character: the keys step over it whole,
+// End stops before it on a line it ends, and a click inside it goes to the
+// nearer of its edges (the host gives each code point a width).
+TEST_F(OutputAreaControllerTest, KeysAndClicksStopOnlyBetweenWholeCharacters) {
+  SetText(listing::AreaText("e\u0301\u0302x"));
+  Keys("End Left");
+  EXPECT_EQ(area.Model().Caret(), 3u);
+  Keys("Left");
+  EXPECT_EQ(area.Model().Caret(), 0u);
+  Keys("Shift+Right");
+  EXPECT_EQ(area.Model().SelectionLength(), 3u);
+  area.MouseDown(PointAt(0, 1), false);  // nearer the letter's left edge
+  area.MouseUp();
+  EXPECT_EQ(area.Model().Caret(), 0u);
+  area.MouseDown(PointAt(0, 2), false);  // nearer its right edge
+  area.MouseUp();
+  EXPECT_EQ(area.Model().Caret(), 3u);
+
+  // Two letters with accents a line, the word wrapped between letters.
+  host.width = 2 * OutputAreaController::kMargin + 4 * kCharacterWidth;
+  area.SizeChanged();
+  SetText(listing::AreaText("a\u0301b\u0301c\u0301d\u0301"));
+  EXPECT_EQ(area.Layout().LineStart(1), 4u);
+  Keys("End");
+  EXPECT_EQ(area.Model().Caret(), 2u);
+}
+
 TEST_F(OutputAreaControllerTest, DraggingBelowTheAreaSelectsAndScrollsUntilLetGo) {
   SetText(Listing(1, 100000));
   area.MouseDown(PointAt(2, 0), false);

@@ -6,6 +6,7 @@
 // After windows.h, which they need.
 #include <oleacc.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -154,11 +155,16 @@ TEST(MainWindow, WindowHasItsOuterBoundsCaptionAndFont) {
   MainWindow window;
   RECT outer;
   GetWindowRect(window.Window(), &outer);
-  EXPECT_EQ(outer.left, 192);
-  EXPECT_EQ(outer.top, 107);
-  // The outer size stays at any resolution.
-  EXPECT_EQ(outer.right - outer.left, 678);
-  EXPECT_EQ(outer.bottom - outer.top, 388);
+  // Given for 96 pixels per inch: the place and the outer size scale with
+  // the screen's resolution, as the controls do.
+  EXPECT_EQ(outer.left, Scaled(192));
+  EXPECT_EQ(outer.top, Scaled(107));
+  EXPECT_EQ(outer.right - outer.left, Scaled(678));
+  EXPECT_EQ(outer.bottom - outer.top, Scaled(388));
+  if (window.Form().PixelsPerInch() == 96) {
+    EXPECT_EQ(outer.left, 192);
+    EXPECT_EQ(outer.right - outer.left, 678);
+  }
   EXPECT_EQ(TextOf(window.Window()), "Тарвело");
   EXPECT_EQ(ClassOf(window.Window()), L"TForm1");
 
@@ -281,13 +287,12 @@ TEST(MainWindow, ScrollBarsShowOnlyWhileTheWindowIsSmallerThanItsControls) {
   const SIZE extent{Scaled(192 + 473), Scaled(32 + 313)};
   RECT client;
   GetClientRect(window.Window(), &client);
-  // At 96 dpi the designed client area holds them all; at more, it may not.
-  EXPECT_EQ(hasBar(WS_HSCROLL) || hasBar(WS_VSCROLL),
-            client.right < extent.cx || client.bottom < extent.cy);
-  if (window.Form().PixelsPerInch() == 96) {
-    EXPECT_FALSE(hasBar(WS_HSCROLL));
-    EXPECT_FALSE(hasBar(WS_VSCROLL));
-  }
+  // At its designed size, scaled to the screen, the window holds them all,
+  // at any resolution.
+  EXPECT_GE(client.right, extent.cx);
+  EXPECT_GE(client.bottom, extent.cy);
+  EXPECT_FALSE(hasBar(WS_HSCROLL));
+  EXPECT_FALSE(hasBar(WS_VSCROLL));
   SetWindowPos(window.Window(), nullptr, 0, 0, extent.cx / 2, extent.cy / 2,
                SWP_NOMOVE | SWP_NOZORDER);
   win32_test::PumpFor(std::chrono::milliseconds(100));
@@ -328,6 +333,11 @@ TEST(MainWindow, ScreenResolution) {
   // For the log: the layout checks above are scaled to it.
   RecordProperty("PixelsPerInch", window.Form().PixelsPerInch());
   EXPECT_GT(window.Form().PixelsPerInch(), 0);
+  // The one a run in a prefix of another resolution asked for
+  // (cmake/wine-run.sh): else the checks would run at 96 twice.
+  if (const char* asked = std::getenv("WINE_RUN_DPI")) {
+    EXPECT_EQ(window.Form().PixelsPerInch(), std::atoi(asked));
+  }
 }
 
 }  // namespace

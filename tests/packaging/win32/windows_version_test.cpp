@@ -2,9 +2,9 @@
 //
 // Asks Windows itself (under Wine here) about a linked program's resources:
 // the version record through GetFileVersionInfoW and VerQueryValueW, the way
-// Explorer's properties page reads it, and the icon group through
+// Explorer's properties page reads it, the icon group through
 // FindResourceExW in the program's language, the way the shell picks the
-// program's icon.
+// program's icon, and the manifest where the loader finds it.
 
 #include <windows.h>
 // After windows.h, which they need.
@@ -127,8 +127,9 @@ class ProgramIcon : public ::testing::Test {
   }
 
   // A resource's bytes in the program's language; empty when there is none.
-  std::vector<std::uint8_t> Resource(const wchar_t* type, const wchar_t* name) const {
-    HRSRC found = FindResourceExW(module_, type, name, expected::kMacedonian);
+  std::vector<std::uint8_t> Resource(const wchar_t* type, const wchar_t* name,
+                                     WORD language = expected::kMacedonian) const {
+    HRSRC found = FindResourceExW(module_, type, name, language);
     if (found == nullptr) return {};
     HGLOBAL loaded = LoadResource(module_, found);
     const auto* bytes = static_cast<const std::uint8_t*>(LockResource(loaded));
@@ -169,6 +170,17 @@ TEST_F(ProgramIcon, ImageOneIsTheIconTheGroupNames) {
 
 TEST_F(ProgramIcon, IsTheFilesOnlyIcon) {
   EXPECT_EQ(ExtractIconExW(program.c_str(), -1, nullptr, nullptr, 0), 1u);
+}
+
+// The loader reads manifest 1 before the program runs: the program is
+// DPI-aware from its start.
+using ProgramManifest = ProgramIcon;  // the same program, loaded as data
+TEST_F(ProgramManifest, DeclaresTheProgramDpiAware) {
+  const std::vector<std::uint8_t> manifest =
+      Resource(MAKEINTRESOURCEW(expected::kManifestType), MAKEINTRESOURCEW(1), expected::kNeutral);
+  ASSERT_FALSE(manifest.empty()) << "no manifest";
+  EXPECT_NE(std::string(manifest.begin(), manifest.end()).find(expected::kDpiAware),
+            std::string::npos);
 }
 
 }  // namespace
