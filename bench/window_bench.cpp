@@ -13,11 +13,14 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <random>
 #include <string>
 #include <utility>
 
 #include "app/Unit1.h"
 #include "components/application.h"
+#include "components/qt/qt_text_measurer.h"
+#include "components/text_model/line_layout.h"
 #include "listing/list_range.h"
 #include "listing/memory_area.h"
 
@@ -134,6 +137,49 @@ void BM_ResizeByOnePixel(benchmark::State& state) {
   });
 }
 
+// The window's font measured as before lines were shaped: each line that
+// holds literal text laid out by the sum of its words' advances. The
+// baseline for BM_LayOut.
+class SumOfAdvances : public text_model::TextMeasurer {
+ public:
+  explicit SumOfAdvances(const components::QtTextMeasurer& qt) : qt_(qt) {}
+  text_model::Fixed Width(std::string_view word) const override { return qt_.Width(word); }
+  text_model::Fixed Overhang(std::string_view word) const override { return qt_.Overhang(word); }
+  text_model::Fixed SpaceWidth() const override { return qt_.SpaceWidth(); }
+  text_model::Fixed DigitWidth() const override { return qt_.DigitWidth(); }
+  text_model::Fixed MinusWidth() const override { return qt_.MinusWidth(); }
+  text_model::Fixed DigitOverhang() const override { return qt_.DigitOverhang(); }
+  text_model::Fixed DigitAdvance(int digit) const override { return qt_.DigitAdvance(digit); }
+
+ private:
+  const components::QtTextMeasurer& qt_;
+};
+
+// Laying out the full range with 40 cuts in it and words typed between them,
+// in the window's font at the area's width: shaped (range 1) and by the sum
+// of advances (range 0). A relayout follows every edit and resize.
+void BM_LayOut(benchmark::State& state) {
+  listing::AreaText text;
+  text.AppendListing({INT32_MIN, INT32_MAX});
+  std::mt19937_64 random(3);
+  for (int edit = 0; edit < 40; ++edit) {
+    const std::uint64_t at = random() % text.Length();
+    text.Erase(at, 1 + random() % 20);
+    if (edit % 2 == 0) text.Insert(at, "Тарвело To AV fifty ");
+  }
+  const components::QtTextMeasurer shaped(form->re1->font());
+  const SumOfAdvances summed(shaped);
+  const text_model::TextMeasurer& measurer =
+      state.range(0) != 0 ? static_cast<const text_model::TextMeasurer&>(shaped) : summed;
+  const text_model::Fixed width = text_model::Fixed{form->re1->viewport()->width() - 8} * 64;
+  text_model::LineLayout layout;
+  for (auto _ : state) {
+    layout.Reset(text, width, measurer);
+    benchmark::DoNotOptimize(layout.LineCount());
+  }
+  state.counters["lines"] = static_cast<double>(layout.LineCount());
+}
+
 // The iteration time is the paint's alone, so wide listings get a count of
 // their own: the benchmark would otherwise repeat a minute of listing until
 // the paints add up.
@@ -158,6 +204,7 @@ BENCHMARK(BM_TypedKey)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RightLeft)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectAllDeleteUndo)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResizeByOnePixel)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LayOut)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 long PeakKib() {
   struct rusage usage {};

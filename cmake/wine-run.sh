@@ -35,6 +35,8 @@ export WINEDEBUG=-all
 # made on this desktop.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 
+fonts=$(realpath -- "$(dirname -- "$0")/wine-fonts.reg")
+
 # Seconds a server started for one program waits for the next one.
 linger=10
 
@@ -61,6 +63,12 @@ prepare() {
     wine_service wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD \
       /d "$WINE_RUN_DPI" /f
     echo "$WINE_RUN_DPI" >"$prefix/.dpi"
+  fi
+  # The faces the programs ask for, given by font files the build installs,
+  # whatever other fonts the machine has; again whenever they change.
+  if [[ ! "$prefix/.fonts" -nt "$fonts" ]]; then
+    wine_service wine regedit /S "Z:${fonts//\//\\}"
+    touch "$prefix/.fonts"
   fi
   exec {lock}>&-
 }

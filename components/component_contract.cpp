@@ -26,26 +26,26 @@ namespace components {
 namespace {
 
 template <typename T>
-concept Control = requires(T control, const T& read, int n, const std::string& text) {
+concept Control = requires(T& control, const T& read, int n, const std::string& text) {
   control.SetBounds(n, n, n, n);
   control.SetAccessibleName(text);
   { read.AccessibleName() } -> std::convertible_to<std::string>;
 };
 
 template <typename T>
-concept Captioned = Control<T> && requires(T control, const T& read, const std::string& text) {
+concept Captioned = Control<T> && requires(T& control, const T& read, const std::string& text) {
   control.SetText(text);
   { read.Text() } -> std::same_as<std::string>;
 };
 
 template <typename T>
-concept Label = Captioned<T> && requires(T label, bool flag) {
+concept Label = Captioned<T> && requires(T& label, bool flag) {
   label.SetAutoSize(flag);
   { label.AutoSize() } -> std::same_as<bool>;
 };
 
 template <typename T>
-concept Edit = Captioned<T> && requires(T edit, bool flag) {
+concept Edit = Captioned<T> && requires(T& edit, bool flag) {
   edit.SetAutoSelect(flag);
   { edit.AutoSelect() } -> std::same_as<bool>;
   edit.SetAutoSize(flag);
@@ -53,13 +53,13 @@ concept Edit = Captioned<T> && requires(T edit, bool flag) {
 };
 
 template <typename T>
-concept Button = Captioned<T> && requires(T button) {
+concept Button = Captioned<T> && requires(T& button) {
   { button.OnClick } -> std::convertible_to<TNotifyEvent&>;
 };
 
 template <typename T>
 concept RichEdit = Control<T> && std::derived_from<T, listing::OutputArea> &&
-    requires(T area, int n, bool flag, typename T::TScrollStyle style) {
+    requires(T& area, int n, bool flag, typename T::TScrollStyle style) {
   area.SetMaxLength(n);
   { area.MaxLength() } -> std::same_as<int>;
   area.SetPlainText(flag);
@@ -72,7 +72,7 @@ concept RichEdit = Control<T> && std::derived_from<T, listing::OutputArea> &&
 };
 
 template <typename T>
-concept SaveDialog = requires(T dialog, const T& read, const std::string& text) {
+concept SaveDialog = requires(T& dialog, const T& read, const std::string& text) {
   dialog.SetFilter(text);
   { read.Filter() } -> std::convertible_to<std::string>;
   dialog.SetFileName(text);
@@ -82,7 +82,7 @@ concept SaveDialog = requires(T dialog, const T& read, const std::string& text) 
 };
 
 template <typename T>
-concept Form = requires(T form, const T& read, int n, const std::string& text,
+concept Form = requires(T& form, const T& read, int n, const std::string& text,
                         const TFontSpec& font) {
   { read.ClassName() } -> std::convertible_to<std::string>;
   form.SetLeft(n);
@@ -100,14 +100,15 @@ concept Form = requires(T form, const T& read, int n, const std::string& text,
 };
 
 template <typename T>
-concept SaveProgress = std::constructible_from<T, TForm*> && requires(T progress) {
+concept SaveProgress = std::constructible_from<T, TForm*> && requires(T& progress) {
   { progress.Callback() } -> std::same_as<listing::SaveProgress>;
 };
 
 template <typename T>
 concept Application = std::constructible_from<T, const char*> &&
-    requires(T application, const T& read, const std::string& text, const ProgramIdentity& identity,
-             std::exception_ptr error, std::function<void(std::exception_ptr)> display) {
+    requires(T& application, const T& read, const std::string& text,
+             const ProgramIdentity& identity, std::exception_ptr error,
+             std::function<void(std::exception_ptr)> display) {
   application.Initialize(identity);
   application.SetTitle(text);
   { read.Title() } -> std::same_as<std::string>;

@@ -20,7 +20,9 @@ set(TARVELO_HOMEPAGE "${CMAKE_MATCH_1}")
 set(_tarvelo_appstream_version 1.0)  # without appstreamcli: the current format
 find_program(TARVELO_APPSTREAMCLI appstreamcli)
 if(TARVELO_APPSTREAMCLI)
-  execute_process(COMMAND "${TARVELO_APPSTREAMCLI}" --version
+  # In English whatever the locale: the version is read from the words.
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E env LC_ALL=C LANGUAGE=
+                    "${TARVELO_APPSTREAMCLI}" --version
     OUTPUT_VARIABLE _tarvelo_appstream_said ERROR_QUIET)
   if(_tarvelo_appstream_said MATCHES "version: ([0-9.]+)")
     set(_tarvelo_appstream_version "${CMAKE_MATCH_1}")

@@ -1,8 +1,9 @@
 #pragma once
 
 #include <QFont>
+#include <array>
 
-#include "components/text_model/line_layout.h"
+#include "components/text_model/text_measurer.h"
 
 class QTextLayout;
 
@@ -11,8 +12,9 @@ namespace components {
 // Lays text out as one line that never wraps, as the area shows a line.
 void LayOutOneLine(QTextLayout& layout, const QString& text, const QFont& font);
 
-// Widths of text in a font as Qt's own text layout measures them, so that
-// the output area breaks its lines where QTextLayout would.
+// Widths of text in a font as Qt's own text layout measures them, and lines
+// laid out by it, so that the output area breaks its lines where QTextLayout
+// would.
 class QtTextMeasurer : public text_model::TextMeasurer {
  public:
   explicit QtTextMeasurer(const QFont& font = QFont());
@@ -22,10 +24,16 @@ class QtTextMeasurer : public text_model::TextMeasurer {
   text_model::Fixed SpaceWidth() const override { return space_; }
   text_model::Fixed DigitWidth() const override { return digit_; }
   text_model::Fixed MinusWidth() const override { return minus_; }
+  text_model::Fixed DigitOverhang() const override { return overhang_; }
+  text_model::Fixed DigitAdvance(int digit) const override {
+    return digits_[static_cast<std::size_t>(digit)];
+  }
+  std::uint64_t LineLength(std::string_view text, text_model::Fixed width) const override;
 
-  // Every digit has the same advance and none of the listing's characters
-  // is kerned against another: the lines of a listing are then exactly
-  // Qt's. Otherwise the widest digit stands for all, and lines break a
+  // Every digit has the same advance and overhang, and no pair of the
+  // listing's characters is kerned or shaped: the lines of a listing are
+  // then exactly Qt's. Otherwise the widest digit, with its kerning, stands
+  // for all and the largest overhang ends each line, so that lines break a
   // little early but never overflow.
   bool TabularDigits() const noexcept { return tabular_; }
 
@@ -40,6 +48,8 @@ class QtTextMeasurer : public text_model::TextMeasurer {
   text_model::Fixed space_ = 0;
   text_model::Fixed digit_ = 0;
   text_model::Fixed minus_ = 0;
+  text_model::Fixed overhang_ = 0;
+  std::array<text_model::Fixed, 10> digits_{};
   bool tabular_ = true;
 };
 

@@ -262,13 +262,9 @@ void TRichEdit::Beep() { QApplication::beep(); }
 
 void TRichEdit::CaretMoved() { RestartBlink(); }
 
-void TRichEdit::AccessibilityChanged(unsigned changes) {
-  NotifyAccessibility((changes & kTextChanged) != 0);
-}
-
-void TRichEdit::NotifyAccessibility(bool /*textChanged*/) {
-  TRichEditAccessible::Notify(this);  // accessibility: components/qt/rich_edit_accessible.cpp
-}
+// The accessible text tells what changed by comparing the window it offers
+// with the one it offered last.
+void TRichEdit::AccessibilityChanged(unsigned /*changes*/) { TRichEditAccessible::Notify(this); }
 
 void TRichEdit::RestartBlink() {
   caretShown_ = true;
@@ -439,6 +435,7 @@ QMenu* TRichEdit::MakeContextMenu() {
   menu->setAttribute(Qt::WA_DeleteOnClose);
   const std::vector<text_model::MenuEntry> entries = area_.ContextMenu();
   std::vector<std::string> texts;
+  texts.reserve(entries.size());
   for (const text_model::MenuEntry& entry : entries) {
     texts.push_back(entry.command ? ToUtf8(MenuText(*entry.command)) : std::string());
   }

@@ -119,8 +119,6 @@ class TRichEdit : public TControlOf<QAbstractScrollArea>,
   void CaretMoved() override;
   void AccessibilityChanged(unsigned changes) override;
 
-  // Tells assistive technology where the caret is and what changed.
-  void NotifyAccessibility(bool textChanged);
   void RestartBlink();
   // Runs an event's work on the controller, where an error goes to the
   // error display.

@@ -1,9 +1,12 @@
 #include "components/text_model/line_layout.h"
 
 #include <algorithm>
+#include <array>
+#include <limits>
 #include <string>
+#include <string_view>
 
-#include "components/text_model/grapheme_clusters.h"
+#include "components/text_model/digit_sums.h"
 #include "listing/utf8.h"
 
 namespace text_model {
@@ -11,20 +14,16 @@ namespace {
 
 using listing::StartsCharacter;
 
-// The code point of the UTF-8 character bytes.
-char32_t Decode(std::string_view bytes) noexcept {
-  const auto lead = static_cast<unsigned char>(bytes[0]);
-  if (lead < 0x80 || bytes.size() == 1) return lead;
-  const int extra = bytes.size() >= 4 ? 3 : static_cast<int>(bytes.size()) - 1;
-  char32_t c = lead & (0x3F >> extra);
-  for (int i = 1; i <= extra; ++i) c = (c << 6) | (static_cast<unsigned char>(bytes[i]) & 0x3F);
-  return c;
-}
-
-// Characters that end a line: line feed, carriage return (a CR LF pair ends
-// one line), next line, line and paragraph separators.
-bool IsLineBreak(char32_t c) noexcept {
-  return c == U'\n' || c == U'\r' || c == U'\x85' || c == U'\u2028' || c == U'\u2029';
+// The characters that end a line, as UTF-8: line feed, carriage return (a
+// CR LF pair ends one line), next line, line and paragraph separators. The
+// bytes of one that starts at at, or 0.
+std::size_t LineBreakAt(std::string_view bytes, std::size_t at) noexcept {
+  const char c = bytes[at];
+  if (c == '\n' || c == '\r') return 1;
+  const std::string_view rest = bytes.substr(at);
+  if (rest.starts_with("\xC2\x85")) return 2;
+  if (rest.starts_with("\xE2\x80\xA8") || rest.starts_with("\xE2\x80\xA9")) return 3;
+  return 0;
 }
 
 std::uint64_t CeilDiv(std::uint64_t a, std::uint64_t b) noexcept { return (a + b - 1) / b; }
@@ -56,164 +55,125 @@ std::uint64_t LineLayout::Block::IndexOf(std::uint64_t offset) const noexcept {
   return std::min(index, lineCount - 1);
 }
 
-// Lays the text out piece by piece, carrying the state of the line being
-// filled from one piece to the next.
+// Lays the text out line by line: the lines within runs by arithmetic, a
+// line that reaches literal text (or starts within a number) by the
+// measurer, from its start.
 class LineLayout::Builder {
  public:
-  Builder(LineLayout& layout, Fixed width, const TextMeasurer& measurer)
+  Builder(LineLayout& layout, const listing::AreaText& text, Fixed width,
+          const TextMeasurer& measurer)
       : layout_(layout),
+        text_(text),
         width_(width),
         measurer_(measurer),
-        space_(measurer.SpaceWidth()),
-        separator_(2 * space_) {
-    AddStart(0);
-  }
-
-  void AddLiteral(std::string_view bytes) {
-    for (std::size_t at = 0; at < bytes.size();) {
-      std::size_t end = at + 1;
-      while (end < bytes.size() && !StartsCharacter(bytes[end])) ++end;
-      AddCharacter(bytes.substr(at, end - at));
-      at = end;
+        separator_(2 * measurer.SpaceWidth()),
+        overhang_(measurer.DigitOverhang()) {
+    for (int digit = 0; digit < 10; ++digit) {
+      digitAdvances_[static_cast<std::size_t>(digit)] = measurer.DigitAdvance(digit);
+      narrowest_ = std::min(narrowest_, measurer.DigitAdvance(digit) + separator_);
     }
+    narrowest_ = std::max<Fixed>(1, narrowest_);
   }
 
-  void AddRun(listing::NumberRun run) {
-    listing::ForEachStretch(run, [&](const listing::EqualWidthStretch& stretch) {
-      listing::NumberRun numbers = stretch.numbers;
-      if (!word_.empty() || carriageReturn_) {
-        // The first number continues the text before it: lay its cell out
-        // as text.
-        char cell[16];
-        const std::size_t length = static_cast<std::size_t>(stretch.cellWidth);
-        listing::WriteRun({numbers.first, numbers.first}, 0, length, cell);
-        AddLiteral(std::string_view(cell, length));
-        if (numbers.first == numbers.last) return;
-        ++numbers.first;
+  void Build() {
+    AddStart(0);
+    const std::uint64_t length = text_.Length();
+    while (offset_ < length) {
+      const listing::AreaText::Piece piece = text_.PieceAt(text_.PieceIndexAt(offset_));
+      if (piece.isRun) {
+        const listing::RunPosition at = listing::LocateInRun(piece.run, offset_ - piece.start);
+        if (at.inCell == 0) {
+          // Numbers that continue nothing but numbers.
+          listing::ForEachStretch({at.number, piece.run.last},
+                                  [&](const listing::EqualWidthStretch& stretch) {
+                                    AddNumbers(stretch.numbers, stretch.cellWidth);
+                                  });
+          continue;
+        }
       }
-      AddNumbers(numbers, stretch.cellWidth);
-    });
-  }
-
-  void Finish() {
-    if (carriageReturn_) EndLine();
-    FinishWord();
+      MeasureLine();
+    }
   }
 
  private:
-  void AddCharacter(std::string_view bytes) {
-    const char32_t c = Decode(bytes);
-    if (carriageReturn_) {
-      carriageReturn_ = false;
-      if (c == U'\n') {
-        // A CR LF pair is one line break: the line ends after its LF.
-        ++offset_;
-        EndLine();
-        return;
+  // The line from lineStart_ on, laid out whole by the measurer; the next
+  // one starts where it ends.
+  void MeasureLine() {
+    const std::uint64_t left = text_.Length() - lineStart_;
+    for (std::uint64_t want = 256;; want *= 2) {
+      const std::uint64_t count = std::min(want, left);
+      const std::string bytes = text_.Read(lineStart_, count);
+      std::string_view line = bytes;
+      std::size_t breakBytes = 0;
+      std::uint64_t breakCharacters = 0;
+      for (std::size_t at = 0; at < bytes.size(); ++at) {
+        breakBytes = LineBreakAt(bytes, at);
+        if (breakBytes == 0) continue;
+        line = line.substr(0, at);
+        breakCharacters = 1;
+        if (bytes[at] == '\r') {
+          // A CR LF pair is one line break.
+          const std::uint64_t after = lineStart_ + listing::CountCharacters(line) + 1;
+          if (at + 1 < bytes.size() ? bytes[at + 1] == '\n' : text_.Read(after, 1) == "\n") {
+            breakCharacters = 2;
+          }
+        }
+        break;
       }
-      EndLine();
-    }
-    if (c == U' ') {
-      FinishWord();
-      pending_ += space_;
-      lineStarted_ = true;
-      ++offset_;
-    } else if (IsLineBreak(c)) {
-      FinishWord();
-      ++offset_;
-      if (c == U'\r') {
-        carriageReturn_ = true;  // the next character tells what it ends
-      } else {
-        EndLine();
+      const bool whole = breakBytes != 0 || count == left;
+      if (!whole) {
+        // Only whole words: up to the last one that starts after a space.
+        std::size_t end = line.size() - 1;
+        while (end > 0 && !(line[end - 1] == ' ' && line[end] != ' ')) --end;
+        if (end == 0) continue;  // one long word or spaces: read more
+        line = line.substr(0, end);
       }
-    } else {
-      if (word_.empty()) wordStart_ = offset_;
-      word_.append(bytes);
-      ++offset_;
-    }
-  }
-
-  // A line break before offset_ ends the line; the next starts at offset_.
-  void EndLine() {
-    FinishWord();
-    AddStart(offset_);
-    x_ = 0;
-    pending_ = 0;
-    lineStarted_ = false;
-  }
-
-  void FinishWord() {
-    if (word_.empty()) return;
-    Place(wordStart_, word_);
-    word_.clear();
-  }
-
-  void Place(std::uint64_t start, std::string_view word) {
-    const Fixed width = measurer_.Width(word);
-    const Fixed reach = width + measurer_.Overhang(word);
-    if (lineStarted_) {
-      if (x_ + pending_ + reach <= width_) {
-        x_ += pending_ + width;
-        pending_ = 0;
-        return;
-      }
-      // The spaces before the word hang on the line it leaves.
-      AddStart(start);
-    }
-    pending_ = 0;
-    lineStarted_ = true;
-    if (reach <= width_) {
-      x_ = width;
-    } else {
-      BreakAnywhere(start, word);
+      const std::uint64_t characters = listing::CountCharacters(line);
+      const std::uint64_t taken =
+          line.empty() ? 0 : std::max<std::uint64_t>(1, measurer_.LineLength(line, width_));
+      if (taken >= characters && !whole) continue;  // the line may go on
+      lineStart_ += std::min(taken, characters);
+      if (taken >= characters && breakBytes != 0) lineStart_ += breakCharacters;
+      offset_ = lineStart_;
+      x_ = 0;
+      pending_ = 0;
+      lineStarted_ = false;
+      if (lineStart_ < text_.Length() || breakBytes != 0) AddStart(lineStart_);
+      return;
     }
   }
 
-  // A word wider than a line, on a line of its own: each line takes as many
-  // of its characters as fit, one at least, and never parts a character's
-  // code points (a letter from its accents).
-  void BreakAnywhere(std::uint64_t start, std::string_view word) {
-    const std::vector<bool> starts = ClusterStarts(DecodeUtf8(word));
-    std::size_t first = 0;  // the code point the rest of the word starts with
-    while (!word.empty()) {
-      std::size_t fits = 0;  // bytes
-      std::uint64_t codePoints = 0;
-      std::size_t seen = 0;
-      for (std::size_t end = 1; end <= word.size(); ++end) {
-        if (end < word.size() && !StartsCharacter(word[end])) continue;
-        ++seen;
-        if (end < word.size() && !starts[first + seen]) continue;
-        const std::string_view part = word.substr(0, end);
-        if (codePoints != 0 && measurer_.Width(part) + measurer_.Overhang(part) > width_) break;
-        fits = end;
-        codePoints = seen;
-      }
-      if (fits == word.size()) {
-        x_ = measurer_.Width(word);
-        return;
-      }
-      start += codePoints;
-      first += codePoints;
-      word.remove_prefix(fits);
-      AddStart(start);
-    }
-  }
-
-  // Numbers of one width, from offset_ on, none of them continuing a word.
+  // Numbers of one width, from offset_ on, after nothing but numbers on the
+  // line being filled.
   void AddNumbers(listing::NumberRun numbers, std::uint64_t cellLength) {
     const int digits = listing::NumberWidth(numbers.first) - (numbers.first < 0 ? 1 : 0);
     const Fixed minus = numbers.first < 0 ? measurer_.MinusWidth() : 0;
-    const Fixed number = digits * measurer_.DigitWidth() + minus;
-    const Fixed step = number + separator_;
+    const DigitSums sums(numbers, digitAdvances_);
+    // How far count numbers of the stretch side by side reach at most,
+    // without and with the overhang that ends a line.
+    const auto span = [&](std::uint64_t count) {
+      return sums.Max(count) + static_cast<Fixed>(count) * minus +
+             static_cast<Fixed>(count - 1) * separator_;
+    };
+    const auto reach = [&](std::uint64_t count) { return span(count) + overhang_; };
     std::uint64_t left = numbers.Count();
+    // The most numbers (up to left) that fit in room.
+    const auto most = [&](Fixed room) {
+      std::uint64_t fits = 1;
+      std::uint64_t over = std::min(left, static_cast<std::uint64_t>(room / narrowest_) + 1) + 1;
+      while (over - fits > 1) {
+        const std::uint64_t middle = fits + (over - fits) / 2;
+        (reach(middle) <= room ? fits : over) = middle;
+      }
+      return fits;
+    };
     std::uint64_t start = offset_;
     offset_ += left * cellLength;
 
     // Those that still fit on the line being filled.
-    if (lineStarted_ && x_ + pending_ + number <= width_) {
-      const std::uint64_t fit = std::min<std::uint64_t>(
-          left, 1 + static_cast<std::uint64_t>((width_ - (x_ + pending_ + number)) / step));
-      x_ += pending_ + number + static_cast<Fixed>(fit - 1) * step;
+    if (lineStarted_ && x_ + pending_ + reach(1) <= width_) {
+      const std::uint64_t fit = most(width_ - x_ - pending_);
+      x_ += pending_ + span(fit);
       pending_ = separator_;
       left -= fit;
       start += fit * cellLength;
@@ -224,9 +184,9 @@ class LineLayout::Builder {
     block.firstLine = layout_.lineCount_;
     block.start = start;
     block.cellLength = cellLength;
-    if (number <= width_) {
+    if (reach(1) <= width_) {
       // Every full line holds the same count of numbers.
-      const std::uint64_t perLine = 1 + static_cast<std::uint64_t>((width_ - number) / step);
+      const std::uint64_t perLine = most(width_);
       const std::uint64_t lines = CeilDiv(left, perLine);
       block.numbersPerLine = perLine;
       block.lineCount = lines;
@@ -236,7 +196,7 @@ class LineLayout::Builder {
         --block.lineCount;
       }
       const std::uint64_t last = left - (lines - 1) * perLine;
-      x_ = static_cast<Fixed>(last) * number + static_cast<Fixed>(last - 1) * separator_;
+      x_ = span(last);
     } else {
       // Each number is cut as a word wider than the line, and the next one
       // never fits after it.
@@ -244,8 +204,10 @@ class LineLayout::Builder {
       block.cuts.push_back(0);
       Fixed lineWidth = 0;
       for (int character = 0; character < characters; ++character) {
-        const Fixed advance = character == 0 && minus != 0 ? minus : measurer_.DigitWidth();
-        if (character != 0 && lineWidth + advance > width_) {
+        const bool isMinus = character == 0 && minus != 0;
+        const Fixed advance = isMinus ? minus : measurer_.DigitWidth();
+        const Fixed overhang = isMinus ? 0 : overhang_;
+        if (character != 0 && lineWidth + advance + overhang > width_) {
           block.cuts.push_back(static_cast<std::uint64_t>(character));
           lineWidth = 0;
         }
@@ -262,6 +224,7 @@ class LineLayout::Builder {
     lineStarted_ = true;
     if (block.lineCount == 0) return;
     block.firstStart = block.Start(0);
+    lineStart_ = block.Start(block.lineCount - 1);
     layout_.lineCount_ += block.lineCount;
     layout_.blocks_.push_back(std::move(block));
   }
@@ -281,18 +244,19 @@ class LineLayout::Builder {
   }
 
   LineLayout& layout_;
+  const listing::AreaText& text_;
   const Fixed width_;
   const TextMeasurer& measurer_;
-  const Fixed space_;
   const Fixed separator_;
+  const Fixed overhang_;
+  std::array<Fixed, 10> digitAdvances_{};
+  Fixed narrowest_ = std::numeric_limits<Fixed>::max();  // a number and its separator, at least
 
-  std::uint64_t offset_ = 0;  // characters laid out so far
-  Fixed x_ = 0;               // the line's width up to its last word
-  Fixed pending_ = 0;         // spaces after that word
-  bool lineStarted_ = false;  // the line holds a character
-  std::string word_;          // the word being read, not placed yet
-  std::uint64_t wordStart_ = 0;
-  bool carriageReturn_ = false;  // a CR waits for the character after it
+  std::uint64_t offset_ = 0;     // characters laid out so far
+  std::uint64_t lineStart_ = 0;  // where the line being filled starts
+  Fixed x_ = 0;                  // that line's width up to its last number
+  Fixed pending_ = 0;            // the separator after that number
+  bool lineStarted_ = false;     // the line holds a character
 };
 
 void LineLayout::Reset(const listing::AreaText& text, Fixed width, const TextMeasurer& measurer) {
@@ -300,16 +264,7 @@ void LineLayout::Reset(const listing::AreaText& text, Fixed width, const TextMea
   lineCount_ = 0;
   length_ = text.Length();
   width_ = width;
-  Builder builder(*this, width, measurer);
-  for (std::size_t i = 0; i < text.PieceCount(); ++i) {
-    const listing::AreaText::Piece piece = text.PieceAt(i);
-    if (piece.isRun) {
-      builder.AddRun(piece.run);
-    } else {
-      builder.AddLiteral(piece.literal);
-    }
-  }
-  builder.Finish();
+  Builder(*this, text, width, measurer).Build();
 }
 
 std::uint64_t LineLayout::LineStart(std::uint64_t line) const noexcept {

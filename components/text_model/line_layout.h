@@ -2,34 +2,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 #include <vector>
 
+#include "components/text_model/text_measurer.h"
 #include "listing/area_text.h"
 
 namespace text_model {
-
-// Widths in 1/64 of a pixel, as text layouts measure them.
-using Fixed = std::int64_t;
-
-// What the layout needs to know of a font, from whoever draws the text.
-class TextMeasurer {
- public:
-  virtual ~TextMeasurer() = default;
-
-  // The advance of a run of characters that holds no space and no line
-  // break (a word, or the start of one), in UTF-8.
-  virtual Fixed Width(std::string_view word) const = 0;
-  // How far the word's last glyph reaches past its advance: a word fits a
-  // line only with its overhang, but the next one starts at its advance.
-  virtual Fixed Overhang(std::string_view /*word*/) const { return 0; }
-  // The advance of one space.
-  virtual Fixed SpaceWidth() const = 0;
-  // The advances of the characters a listing is made of, when every digit
-  // has the same one and no pair of them is kerned; zero otherwise.
-  virtual Fixed DigitWidth() const = 0;
-  virtual Fixed MinusWidth() const = 0;
-};
 
 // Where the lines of a text begin when it is wrapped at a width: at the
 // spaces between words, a word wider than the line broken anywhere, and at
@@ -40,13 +18,15 @@ class TextMeasurer {
 // The lines of a run of numbers follow from arithmetic: numbers of the same
 // width fill every full line with the same count. So the index holds a few
 // blocks per piece of the text, and finding any line costs a binary search,
-// whatever the length of the text. Literal text is measured word by word.
+// whatever the length of the text. A line that holds literal text is laid
+// out whole by the measurer (TextMeasurer::LineLength), so that kerning and
+// shaping across its words count as they do where the line is drawn.
 class LineLayout {
  public:
   LineLayout() = default;
 
-  // Lays text out at width. Costs the text's pieces and its literal
-  // characters, never its numbers.
+  // Lays text out at width. Costs the text's pieces and the lines that hold
+  // literal characters, never its numbers.
   void Reset(const listing::AreaText& text, Fixed width, const TextMeasurer& measurer);
 
   std::uint64_t LineCount() const noexcept { return lineCount_; }

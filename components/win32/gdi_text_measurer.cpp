@@ -22,15 +22,17 @@ GdiTextMeasurer::GdiTextMeasurer(HFONT font) : dc_(CreateCompatibleDC(nullptr)) 
   }
   space_ = kSubpixels * Advance(L" ");
   minus_ = kSubpixels * Advance(L"-");
+  const int firstOverhang = OverhangOf(L"0");
   for (wchar_t digit = L'0'; digit <= L'9'; ++digit) {
     const std::wstring_view text(&digit, 1);
-    // A listing's numbers fit by their drawn width too: a digit must not
-    // reach past its advance.
-    const int advance = Advance(text);
-    const text_model::Fixed width = kSubpixels * (advance + OverhangOf(text));
-    if (OverhangOf(text) != 0) tabular_ = false;
-    if (digit != L'0' && width != digit_) tabular_ = false;
-    digit_ = std::max(digit_, width);
+    // A line of numbers fits by its drawn width: with the overhang of its
+    // last digit.
+    const text_model::Fixed advance = kSubpixels * Advance(text);
+    const int overhang = OverhangOf(text);
+    if (digit != L'0' && (advance != digit_ || overhang != firstOverhang)) tabular_ = false;
+    digit_ = std::max(digit_, advance);
+    digits_[static_cast<std::size_t>(digit - L'0')] = advance;
+    overhang_ = std::max(overhang_, kSubpixels * overhang);
   }
   // Pairs that a listing puts side by side, measured whole.
   tabular_ = tabular_ && kSubpixels * Advance(L"10") == 2 * digit_ &&

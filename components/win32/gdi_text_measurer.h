@@ -2,9 +2,10 @@
 
 #include <windows.h>
 
+#include <array>
 #include <string_view>
 
-#include "components/text_model/line_layout.h"
+#include "components/text_model/text_measurer.h"
 
 namespace components {
 
@@ -24,10 +25,15 @@ class GdiTextMeasurer : public text_model::TextMeasurer {
   text_model::Fixed SpaceWidth() const override { return space_; }
   text_model::Fixed DigitWidth() const override { return digit_; }
   text_model::Fixed MinusWidth() const override { return minus_; }
+  text_model::Fixed DigitOverhang() const override { return overhang_; }
+  text_model::Fixed DigitAdvance(int digit) const override {
+    return digits_[static_cast<std::size_t>(digit)];
+  }
 
-  // Every digit has the same advance and reaches no further: the lines of
-  // a listing are then exactly as wide as drawn. Otherwise the widest digit
-  // stands for all, and lines break a little early but never overflow.
+  // Every digit has the same advance and overhang: the lines of a listing
+  // are then exactly as wide as drawn. Otherwise the widest digit stands for
+  // all and the largest overhang ends each line, so that lines break a
+  // little early but never overflow.
   bool TabularDigits() const noexcept { return tabular_; }
 
   // In whole pixels, for the view.
@@ -46,6 +52,8 @@ class GdiTextMeasurer : public text_model::TextMeasurer {
   text_model::Fixed space_ = 0;
   text_model::Fixed digit_ = 0;
   text_model::Fixed minus_ = 0;
+  text_model::Fixed overhang_ = 0;
+  std::array<text_model::Fixed, 10> digits_{};
   bool tabular_ = true;
   int lineHeight_ = 1;
   int averageCharWidth_ = 1;

@@ -645,6 +645,7 @@ void OutputAreaWindow::ShowContextMenu(LPARAM screenPoint) {
   if (menu == nullptr) return;
   const std::vector<text_model::MenuEntry> entries = area_.ContextMenu();
   std::vector<std::string> texts;
+  texts.reserve(entries.size());
   for (const text_model::MenuEntry& entry : entries) {
     texts.emplace_back(entry.command ? MenuText(*entry.command) : "");
   }

@@ -73,14 +73,14 @@ class FakeWindow : public SaveProgressWindow {
   bool windowGone = false;
   bool cancelPressed = false;
 
-  void Open() override { calls.push_back("open"); }
-  void DropCancel() override { calls.push_back("drop cancel"); }
+  void Open() override { calls.emplace_back("open"); }
+  void DropCancel() override { calls.emplace_back("drop cancel"); }
   void Show(const std::string& label, int steps) override {
     calls.push_back(label + " at " + std::to_string(steps));
   }
   bool HandleEvents() override { return !windowGone; }
   bool CancelRequested() override { return std::exchange(cancelPressed, false); }
-  void Close() override { calls.push_back("close"); }
+  void Close() override { calls.emplace_back("close"); }
 };
 
 TEST(SaveProgressPolicy, DrivesTheWindowThroughASaveThatCannotStop) {

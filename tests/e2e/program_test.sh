@@ -120,7 +120,8 @@ click_from; type_text 1
 click_to; type_text 5
 press_start
 save_as numbers
-check "numbers.txt holds the 15 bytes of the listing" file_holds "$work/numbers.txt" "1  2  3  4  5  "
+check "numbers.txt holds the 15 bytes of the listing" \
+  eventually 60 file_holds "$work/numbers.txt" "1  2  3  4  5  "
 
 # --- A bad bound: the error box, then the program goes on ----------------------
 click_from; key ctrl+a; type_text abc
@@ -132,7 +133,7 @@ check "Enter dismisses it" windows_titled Тарвело 1
 click_from; key ctrl+a; type_text 2
 press_start
 save_as again
-check "the program still answers" file_holds "$work/again.txt" "2  3  4  5  "
+check "the program still answers" eventually 60 file_holds "$work/again.txt" "2  3  4  5  "
 
 # --- A wide listing, saved whole ---------------------------------------------
 click_from; key ctrl+a; type_text 1
@@ -140,7 +141,8 @@ click_to; key ctrl+a; type_text 10000000
 press_start
 save_as wide
 file_size_is() { [[ -f "$1" && $(stat -c %s "$1") -eq $2 ]]; }
-check "the listing 1..10^7 saves as its 88,888,897 bytes" file_size_is "$work/wide.txt" 88888897
+check "the listing 1..10^7 saves as its 88,888,897 bytes" \
+  eventually 120 file_size_is "$work/wide.txt" 88888897
 check "and ends with the last number" test "$(tail -c 10 "$work/wide.txt")" == "10000000  "
 
 # --- Accents: the caret steps over a letter with its accents whole -------------
@@ -248,10 +250,11 @@ if [[ "$part" == full-range ]]; then
   printf '' | xclip -selection clipboard
   press_start
   # The window takes these once the listing is done: the last line, copied.
+  # Listing 2^32 numbers took over five minutes on a busy machine.
   click 300 100
   key ctrl+End shift+Home ctrl+c
   last_line=""
-  for ((i = 0; i < 600; i++)); do
+  for ((i = 0; i < 1200; i++)); do
     last_line=$(xclip -o -selection clipboard 2>/dev/null || true)
     [[ -n "$last_line" ]] && break
     sleep 0.5

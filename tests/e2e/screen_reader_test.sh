@@ -148,9 +148,11 @@ line_starts_with() { numbers_of "$SAID" && [[ $FIRST -eq $1 ]] || { echo "read '
 # log as it comes. Orca refuses to start beside any other Orca of the same
 # user on the machine, the tests of another build among them: it runs in a
 # process namespace of its own, where it sees only its own (a user who is
-# not root makes one in a user namespace of their own).
+# not root makes one in a user namespace of their own). Where none can be
+# made, in a chroot, it runs as it is.
 isolate="unshare --pid --fork --mount-proc --kill-child"
 [[ $(id -u) -eq 0 ]] || isolate="unshare --user --map-current-user --pid --fork --mount-proc --kill-child"
+$isolate true 2>/dev/null || isolate=""
 script -qfec "exec $isolate orca --debug-file /dev/tty -u '$work/prefs'" "$work/orca.log" \
   </dev/null >"$work/orca.out" 2>&1 &
 SCRIPT_PID=$!

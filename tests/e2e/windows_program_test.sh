@@ -226,14 +226,19 @@ control_is() {
     { echo "$1 is $(cut -f 8-9 <<<"$line")"; return 1; }
   [[ "$(cut -f 11- <<<"$line")" == "$3" ]] || { echo "$1 shows '$(cut -f 11- <<<"$line")'"; return 1; }
 }
-# The fields' height follows the font: 21 at 96 dpi, left out at others.
+# A field's height follows the window's font, "MS Sans Serif" of 8 points
+# (11 pixels at 96 pixels per inch): a line of it and 8 pixels, scaled with
+# the rest; 21 at 96 dpi where a line is 13.
+font=$(probe font "MS Sans Serif" $(((8 * dpi + 36) / 72)))
+field_height=$(($(cut -f 2 <<<"$font") + $(scaled 8)))
+echo "the window's font here: $(cut -f 1 <<<"$font"), $(cut -f 2 <<<"$font") px a line"
 while IFS='|' read -r control place text; do
   read -r -a lengths <<<"$place"
   at=""
   for length in "${lengths[@]}"; do at+="${at:+ }$(scaled "$length")"; done
-  ((dpi == 96)) || [[ "$control" != Edit* ]] || at=${at% *}
+  [[ "$control" != Edit* ]] || at="${at% *} $field_height"
   check "$control at $place showing '$text' (at $dpi dpi: at $at)" control_is "$control" "$at" "$text"
-done <<'EOF'
+done <<EOF
 Static#1|24 16|Од
 Static#2|112 16|До
 TarveloOutputArea#1|192 32 473 313|

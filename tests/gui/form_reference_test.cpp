@@ -3,11 +3,12 @@
 // reference is reset instead of left dangling.
 #include <QtGlobal>
 #include <cstdio>
+#include <exception>
 
 #include "app/Unit1.h"
 #include "components/application.h"
 
-int main(int /*argc*/, char* argv[]) {
+int main(int /*argc*/, char* argv[]) try {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   {
     components::TApplication application(argv[0]);
@@ -23,4 +24,7 @@ int main(int /*argc*/, char* argv[]) {
   }
   std::puts("PASS: Form1 is reset when the application ends");
   return 0;
+} catch (const std::exception& error) {
+  std::fprintf(stderr, "FAIL: %s\n", error.what());
+  return 1;
 }

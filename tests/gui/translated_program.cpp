@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStringList>
+#include <QTest>
 #include <QTimer>
 #include <QTreeView>
 #include <cstdio>
@@ -108,11 +109,12 @@ void ReadSaveDialog(app::TForm1& form) {
             return !type.isEmpty() &&
                    details->columnWidth(kTypeColumn) >= details->sizeHintForIndex(index).width();
           },
-          10000);
+          60000);
       Say("dialog file type", {type, whole ? QStringLiteral("whole") : QStringLiteral("cut")});
     }
     // The file list's own menu, in whichever view the dialog shows, on the
-    // file: it has entries for the file.
+    // file: it has entries for the file. The list fills from a thread of its
+    // own, so the file is waited for above.
     for (auto* view : dialog.findChildren<QAbstractItemView*>()) {
       if (view->isVisible() && (view->objectName() == QStringLiteral("treeView") ||
                                 view->objectName() == QStringLiteral("listView"))) {

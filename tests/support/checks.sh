@@ -1,5 +1,7 @@
 # Sourced by the end-to-end tests: named checks, counted.
 #   check DESCRIPTION COMMAND...   runs COMMAND, prints ok or FAILED
+#   eventually SECONDS COMMAND...  whether COMMAND comes to hold within
+#                                  SECONDS (a save that takes its time)
 passes=0 failures=0
 check() {
   if "${@:2}"; then
@@ -9,4 +11,13 @@ check() {
     echo "FAILED: $1"
     failures=$((failures + 1))
   fi
+}
+
+eventually() {
+  local end=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    ((SECONDS < end)) || return 1
+    sleep 0.1
+  done
 }

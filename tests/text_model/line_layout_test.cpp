@@ -32,6 +32,41 @@ class FakeMeasurer : public TextMeasurer {
   Fixed MinusWidth() const override { return 259; }
 };
 
+// A font whose digits differ: "1" narrow, "4" reaching past its advance,
+// "7" kerned against a following digit; the bounds a listing is reckoned
+// with are those such a font's measurer gives.
+class ProportionalMeasurer : public TextMeasurer {
+ public:
+  static Fixed Advance(char c, char next) {
+    if (c == '1') return 300;
+    if (c == '7') return next >= '0' && next <= '9' ? 400 : 470;
+    if (c >= '0' && c <= '9') return 440 + (c - '0') * 5;
+    return c == ' ' ? 242 : c == '-' ? 259 : 416;
+  }
+  Fixed Width(std::string_view word) const override {
+    Fixed width = 0;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+      if ((static_cast<unsigned char>(word[i]) & 0xC0) == 0x80) continue;
+      width += Advance(word[i], i + 1 < word.size() ? word[i + 1] : ' ');
+    }
+    return width;
+  }
+  Fixed Overhang(std::string_view word) const override { return word.back() == '4' ? 64 : 0; }
+  Fixed SpaceWidth() const override { return 242; }
+  Fixed DigitWidth() const override { return 485; }  // "9", and "7" before a space
+  Fixed MinusWidth() const override { return 259; }
+  Fixed DigitOverhang() const override { return 64; }
+  Fixed DigitAdvance(int digit) const override {
+    return digit == 7 ? 470 : Advance(static_cast<char>('0' + digit), ' ');
+  }
+};
+
+// The same font reckoned with the widest digit for every digit.
+class WidestDigitMeasurer : public ProportionalMeasurer {
+ public:
+  Fixed DigitAdvance(int /*digit*/) const override { return DigitWidth(); }
+};
+
 listing::AreaText Listing(std::int64_t lower, std::int64_t upper) {
   listing::AreaText text;
   text.AppendListing({lower, upper});
@@ -100,6 +135,80 @@ TEST(LineLayout, EditedListingsBreakWhereTheirWordsWould) {
   }
 }
 
+// Where digits differ, a line of numbers is reckoned with the widest digit
+// and one overhang at its end: it never overflows, and it ends where the
+// next number would overflow by those bounds. A line that holds literal text
+// is the measurer's own.
+TEST(LineLayout, NumbersOfDigitsThatDifferNeverOverflow) {
+  const ProportionalMeasurer measurer;
+  std::vector<listing::AreaText> texts = {Listing(1, 400), Listing(-130, 120),
+                                          Listing(94940, 95010), Listing(kMax - 40, kMax)};
+  listing::AreaText cut = Listing(1, 300);
+  cut.Erase(50, 9);
+  cut.Insert(200, "word");
+  cut.Insert(500, "\n");
+  texts.push_back(cut);
+  const auto bounded = [&](std::string_view text) {
+    Fixed reach = measurer.DigitOverhang();
+    for (const char c : text) {
+      reach += c == ' ' ? measurer.SpaceWidth() : c == '-' ? measurer.MinusWidth() : 485;
+    }
+    return reach;
+  };
+  const auto trimmed = [](std::string text) {
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\n')) text.pop_back();
+    return text;
+  };
+  for (const listing::AreaText& text : texts) {
+    for (Fixed width = 700; width < 64 * 320; width += 173) {
+      LineLayout layout;
+      layout.Reset(text, width, measurer);
+      for (std::uint64_t line = 0; line + 1 < layout.LineCount(); ++line) {
+        const std::uint64_t start = layout.LineStart(line);
+        const std::string shown = text.Read(start, layout.LineEnd(line) - start);
+        const std::string drawn = trimmed(shown);
+        SCOPED_TRACE("\"" + shown + "\" at " + std::to_string(width));
+        if (drawn.size() > 1) {
+          EXPECT_LE(measurer.Width(drawn) + measurer.Overhang(drawn), width);
+        }
+        const std::string rest = text.Read(start, 400);
+        bool literal = false;
+        for (std::size_t i = text.PieceIndexAt(start); i < text.PieceCount(); ++i) {
+          if (text.PieceAt(i).start > start + shown.size()) break;
+          literal = literal || !text.PieceAt(i).isRun;
+        }
+        if (literal) {
+          const std::size_t breaks = shown.back() == '\n' ? 1 : 0;
+          EXPECT_EQ(measurer.LineLength(rest.substr(0, rest.find('\n')), width),
+                    shown.size() - breaks);
+        } else if (shown.back() == ' ') {
+          const std::string next = text.Read(layout.LineEnd(line), 12);
+          EXPECT_GT(bounded(trimmed(shown + next.substr(0, next.find(' ')))), width);
+        }
+      }
+    }
+  }
+}
+
+// Each digit's own advance fills lines better than the widest digit, the
+// more so where numbers share their leading digits.
+TEST(LineLayout, NumbersOfDigitsThatDifferTakeTheirOwnWidth) {
+  const struct {
+    std::int64_t lower, upper;
+    double fewerLines;  // at least this share fewer than by the widest digit
+  } cases[] = {{1111111100, 1111111400, 0.2}, {1, 400, 0.0}, {-500, -100, 0.0}};
+  for (const auto& c : cases) {
+    const listing::AreaText text = Listing(c.lower, c.upper);
+    LineLayout own;
+    own.Reset(text, 64 * 300, ProportionalMeasurer());
+    LineLayout widest;
+    widest.Reset(text, 64 * 300, WidestDigitMeasurer());
+    EXPECT_LE(static_cast<double>(own.LineCount()),
+              (1 - c.fewerLines) * static_cast<double>(widest.LineCount()))
+        << c.lower << ".." << c.upper;
+  }
+}
+
 TEST(LineLayout, LinesOfWordsAndBreaks) {
   const FakeMeasurer measurer;
   const struct {
@@ -124,6 +233,16 @@ TEST(LineLayout, LinesOfWordsAndBreaks) {
       {"a\rb\n", 6400, {0, 2, 4}},
       {"a\u2028b", 6400, {0, 2}},
       {"\n\n", 6400, {0, 1, 2}},
+      // Lines longer than the measurer is first given, and a CR LF pair
+      // across that boundary.
+      {std::string(255, 'a') + "\r\nb", 64 * 2000, {0, 257}},
+      {[] {
+         std::string text;
+         for (int i = 0; i < 300; ++i) text += "ab ";
+         return text;
+       }(),
+       64 * 10000,
+       {0}},
   };
   for (const auto& c : cases) {
     LineLayout layout;

@@ -1,6 +1,9 @@
 // The lines of the output area in GDI fonts: every line fits the width as
-// GDI draws it, no line could have taken the next word, and a listing's
-// lines found by arithmetic are those its characters give word by word.
+// GDI draws it, no line could have taken the next word (for a font whose
+// digits differ, no line of numbers could by the widest digit), and a
+// listing's lines found by arithmetic are those its characters give word by
+// word. The faces are the test prefix's own (cmake/wine-fonts.reg), checked
+// by their full names.
 #include "components/win32/gdi_text_measurer.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "components/text_model/line_layout.h"
 #include "components/win32/utf16_offsets.h"
 #include "listing/area_text.h"
 
@@ -20,14 +24,53 @@ struct FontCase {
   const wchar_t* face;
   int height;
   int weight;
+  const wchar_t* family;  // of the font file that the prefix gives for face
 };
 
 const FontCase kFonts[] = {
-    {"TheWindowFont", L"MS Sans Serif", -11, FW_NORMAL},
-    {"Sans13Bold", L"Arial", -13, FW_BOLD},
-    {"Mono12", L"Courier New", -12, FW_NORMAL},
-    {"Serif16", L"Times New Roman", -16, FW_NORMAL},
+    {"TheWindowFont", L"MS Sans Serif", -11, FW_NORMAL, L"DejaVu Sans"},
+    {"Sans13Bold", L"Arial", -13, FW_BOLD, L"DejaVu Sans"},
+    {"Mono12", L"Courier New", -12, FW_NORMAL, L"DejaVu Sans Mono"},
+    {"Serif16", L"Times New Roman", -16, FW_NORMAL, L"DejaVu Serif"},
+    // Hinted so that one digit reaches past its advance: the fallback.
+    {"Mono9Bold", L"Courier New", -9, FW_BOLD, L"DejaVu Sans Mono"},
 };
+
+// The family of the font that GDI chose for the face, as its file names it.
+std::wstring ChosenFamily(HDC dc) {
+  const UINT size = GetOutlineTextMetricsW(dc, 0, nullptr);
+  if (size == 0) {
+    wchar_t face[LF_FACESIZE] = {};
+    GetTextFaceW(dc, LF_FACESIZE, face);  // a bitmap font: its face is its family
+    return face;
+  }
+  std::vector<char> buffer(size);
+  auto* metrics = reinterpret_cast<OUTLINETEXTMETRICW*>(buffer.data());
+  GetOutlineTextMetricsW(dc, size, metrics);
+  return reinterpret_cast<const wchar_t*>(buffer.data() +
+                                          reinterpret_cast<std::size_t>(metrics->otmpFamilyName));
+}
+
+// How far text reaches by the bounds a listing's lines are reckoned with,
+// where the font's digits differ: each digit as wide as the widest.
+text_model::Fixed BoundedReach(const std::wstring& text, const GdiTextMeasurer& measurer) {
+  text_model::Fixed reach = measurer.DigitOverhang();
+  for (const wchar_t c : text) {
+    reach += c == L' '   ? measurer.SpaceWidth()
+             : c == L'-' ? measurer.MinusWidth()
+                         : measurer.DigitWidth();
+  }
+  return reach;
+}
+
+bool HoldsLiteralText(const listing::AreaText& text, std::uint64_t start, std::uint64_t end) {
+  for (std::size_t i = text.PieceIndexAt(start); i < text.PieceCount(); ++i) {
+    const listing::AreaText::Piece piece = text.PieceAt(i);
+    if (piece.start >= end) break;
+    if (!piece.isRun) return true;
+  }
+  return false;
+}
 
 listing::AreaText Listing(std::int64_t lower, std::int64_t upper) {
   listing::AreaText text;
@@ -68,6 +111,14 @@ class GdiLines : public ::testing::TestWithParam<FontCase> {
   HFONT font = nullptr;
 };
 
+TEST_P(GdiLines, AreOfTheFontTheTestPrefixGives) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, font);
+  EXPECT_EQ(components::Narrow(ChosenFamily(dc)), components::Narrow(GetParam().family));
+  SelectObject(dc, old);
+  DeleteDC(dc);
+}
+
 TEST_P(GdiLines, FitTheWidthAndTakeAllThatFits) {
   const GdiTextMeasurer measurer(font);
   // How far text reaches as GDI itself measures it, in 1/64 px.
@@ -101,7 +152,15 @@ TEST_P(GdiLines, FitTheWidthAndTakeAllThatFits) {
         const bool cutWord = shown.back() != L' ';
         const std::wstring more = cutWord ? next.substr(0, components::Utf16Index(next, 1))
                                           : next.substr(0, next.find(L' '));
-        EXPECT_GT(reach(TrimmedRight(shown + more)), text_model::Fixed{pixels} * 64);
+        const std::wstring longer = TrimmedRight(shown + more);
+        // Laid out exactly where the line or that word holds literal text.
+        const std::uint64_t start = layout.LineStart(index);
+        const std::uint64_t end = start + components::CodePointIndex(longer, longer.size());
+        if (measurer.TabularDigits() || HoldsLiteralText(text, start, end)) {
+          EXPECT_GT(reach(longer), text_model::Fixed{pixels} * 64);
+        } else {
+          EXPECT_GT(BoundedReach(longer, measurer), text_model::Fixed{pixels} * 64);
+        }
       }
     }
   }

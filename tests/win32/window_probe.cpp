@@ -25,6 +25,10 @@
 //                    time, then "seen UNIX-MS", the wall-clock time it saw it
 //   wait-window MS   waits for the main window
 //   wait-gone MS     waits until the program has no window titled "Тарвело"
+//   font FACE PIXELS  the font this prefix gives for FACE at a character
+//                    height of PIXELS: "FAMILY LINE-HEIGHT", what sizes that
+//                    follow the font are made of (GDI handles stay in their
+//                    process, so the program's own font is made again here)
 //
 // As a screen reader reads a control (CONTROL as for text):
 //   msaa CONTROL     its MSAA object (AccessibleObjectFromWindow, OBJID_CLIENT):
@@ -504,8 +508,8 @@ int WaitForEvent(HWND control, const std::wstring& kind, UINT ms) {
 int Usage() {
   std::fputs(
       "usage: window_probe [--program NAME.exe] layout [main|box|dialog] | text CONTROL | area |\n"
-      "       tail N | wait-tail TEXT MS | wait-window MS | wait-gone MS | msaa CONTROL |\n"
-      "       edit CONTROL | wait-event value|caret CONTROL MS\n",
+      "       tail N | wait-tail TEXT MS | wait-window MS | wait-gone MS | font FACE PIXELS |\n"
+      "       msaa CONTROL | edit CONTROL | wait-event value|caret CONTROL MS\n",
       stderr);
   return kUsage;
 }
@@ -529,6 +533,32 @@ int Run(const std::vector<std::wstring>& args) {
                    })
                ? kFound
                : kNoWindow;
+  }
+
+  if (command == L"font" && args.size() == 3) {
+    const int pixels = std::wcstol(args[2].c_str(), nullptr, 10);
+    HFONT font = CreateFontW(-pixels, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                             DEFAULT_PITCH, args[1].c_str());
+    HDC dc = CreateCompatibleDC(nullptr);
+    const HGDIOBJ old = SelectObject(dc, font);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    std::wstring family(LF_FACESIZE, L'\0');
+    if (const UINT size = GetOutlineTextMetricsW(dc, 0, nullptr); size != 0) {
+      std::vector<char> buffer(size);
+      auto* outline = reinterpret_cast<OUTLINETEXTMETRICW*>(buffer.data());
+      GetOutlineTextMetricsW(dc, size, outline);
+      family = reinterpret_cast<const wchar_t*>(
+          buffer.data() + reinterpret_cast<std::size_t>(outline->otmpFamilyName));
+    } else {
+      family.resize(static_cast<std::size_t>(GetTextFaceW(dc, LF_FACESIZE, family.data())));
+    }
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(font);
+    Print(family + L"\t" + Number(metrics.tmHeight));
+    return kFound;
   }
 
   HWND main = MainWindow();

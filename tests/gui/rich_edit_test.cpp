@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMimeData>
+#include <QRawFont>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextLayout>
@@ -54,6 +55,54 @@ QList<int> OurLineStarts(const listing::AreaText& text, const QFont& font,
     starts.append(static_cast<int>(layout.LineStart(line)));
   }
   return starts;
+}
+
+// Where the characters of fonts-dejavu-core are, which the build installs.
+const QString kFontFolder = QStringLiteral("/usr/share/fonts/truetype/dejavu/");
+
+// The font of a file, loaded for this process, at 12 px.
+QFont LoadedFont(const QString& path) {
+  const int id = QFontDatabase::addApplicationFont(path);
+  if (id < 0) qFatal("cannot load the font file %s", qPrintable(path));
+  const QRawFont file(path, 12);
+  QFont font(QFontDatabase::applicationFontFamilies(id).value(0));
+  font.setStyleName(file.styleName());
+  font.setPixelSize(12);
+  // The system may hold another face of that name; the test needs this one.
+  const QRawFont chosen = QRawFont::fromFont(font);
+  if (chosen.familyName() != file.familyName() || chosen.styleName() != file.styleName()) {
+    qFatal("%s: Qt chose %s %s", qPrintable(path), qPrintable(chosen.familyName()),
+           qPrintable(chosen.styleName()));
+  }
+  return font;
+}
+
+// How many characters of text Qt's layout puts on its first line.
+int QtFirstLineLength(QString text, const QFont& font, text_model::Fixed width) {
+  // A line ends at a line break, and takes a few hundred characters at most.
+  text = text.left(400);
+  const QList<int> starts = QtLineStarts(text, font, width);
+  return starts.size() > 1 ? starts[1] : int(text.size());
+}
+
+bool HoldsLiteralText(const listing::AreaText& text, int start, int end) {
+  for (std::size_t i = text.PieceIndexAt(std::uint64_t(start)); i < text.PieceCount(); ++i) {
+    const listing::AreaText::Piece piece = text.PieceAt(i);
+    if (piece.start >= std::uint64_t(end)) break;
+    if (!piece.isRun) return true;
+  }
+  return false;
+}
+
+QString FirstDifference(const QList<int>& ours, const QList<int>& qt) {
+  int i = 0;
+  while (i < ours.size() && i < qt.size() && ours[i] == qt[i]) ++i;
+  return QStringLiteral("%1 lines, Qt %2; first difference at line %3 (%4 vs %5)")
+      .arg(ours.size())
+      .arg(qt.size())
+      .arg(i)
+      .arg(i < ours.size() ? ours[i] : -1)
+      .arg(i < qt.size() ? qt[i] : -1);
 }
 
 listing::AreaText Listing(std::int64_t lower, std::int64_t upper) {
@@ -115,7 +164,7 @@ std::uint64_t TRichEditAccessibleLines() { return text_model::AccessibleText::kW
 
 }  // namespace
 
-class TextViewTest : public QObject {
+class RichEditTest : public QObject {
   Q_OBJECT
 
   std::unique_ptr<app::TForm1> form;
@@ -145,36 +194,50 @@ class TextViewTest : public QObject {
   void cleanup() { form.reset(); }
 
   void linesBreakWhereQtBreaksThem_data() {
+    QTest::addColumn<QString>("file");  // a font file the test loads, or the system's font
     QTest::addColumn<QString>("family");
-    QTest::addColumn<int>("points");
-    QTest::newRow("the window's font") << QString() << 0;
-    QTest::newRow("DejaVu Sans 11") << "DejaVu Sans" << 11;
-    QTest::newRow("DejaVu Sans Mono 10") << "DejaVu Sans Mono" << 10;
-    QTest::newRow("DejaVu Serif 9") << "DejaVu Serif" << 9;
+    QTest::addColumn<int>("pixels");
+    QTest::newRow("the window's font") << QString() << QString() << 0;
+    QTest::newRow("the system's sans 13") << QString() << "Sans Serif" << 13;
+    QTest::newRow("the system's serif 15") << QString() << "Serif" << 15;
+    QTest::newRow("DejaVu Sans 15") << "DejaVuSans.ttf" << QString() << 15;
+    QTest::newRow("DejaVu Sans Mono 13") << "DejaVuSansMono.ttf" << QString() << 13;
+    QTest::newRow("DejaVu Serif 12") << "DejaVuSerif.ttf" << QString() << 12;
   }
+  // Where the font's digits are tabular, every line is Qt's. Elsewhere the
+  // lines of numbers may break early, never late, and any line that holds
+  // literal text is the line Qt makes from its start.
   void linesBreakWhereQtBreaksThem() {
+    QFETCH(QString, file);
     QFETCH(QString, family);
-    QFETCH(int, points);
+    QFETCH(int, pixels);
     QFont font = area->font();
-    if (!family.isEmpty()) font = QFont(family, points);
+    if (!family.isEmpty()) font = QFont(family);
+    if (!file.isEmpty()) font = LoadedFont(kFontFolder + file);
+    if (pixels != 0) font.setPixelSize(pixels);
+    const QRawFont used = QRawFont::fromFont(font);
+    const QString name = used.familyName() + u' ' + used.styleName();
     const components::QtTextMeasurer measurer(font);
+    // DejaVu's digits are tabular: a measurer that judged otherwise would
+    // escape the exact comparison.
+    if (!file.isEmpty()) QVERIFY2(measurer.TabularDigits(), qPrintable(name));
 
     std::vector<listing::AreaText> texts = {Listing(1, 300), Listing(-120, 130), Listing(95, 1010),
                                             Listing(2147483647 - 30, 2147483647),
                                             Listing(-2147483647 - 1, -2147483647 + 30)};
-    // Typed text: long words, several spaces, line breaks; and cut numbers.
+    // Typed text: long words, several spaces, pairs that kern ("AV", "To",
+    // "y."), a ligature ("fi"), line breaks; and cut numbers.
     texts.emplace_back(
         "lorem ipsum  dolor sit amet consectetur\nadipiscingelitseddoeiusmodtemporincididunt"
-        " ut\n\nlabore   et dolore");
+        " ut\n\nlabore   et dolore AVA To Wa y. fifty 11 11 711 Тарвело Почни "
+        "AVAVAVAVAVAVAVAVAVAVAVAV ToToToToToToToToToTo");
     listing::AreaText cut = Listing(1, 200);
     cut.Erase(40, 7);
     cut.Insert(100, "word");
+    cut.Insert(300, "AV To");
     texts.push_back(cut);
     for (const listing::AreaText& text : texts) {
       const QString shown = QString::fromStdString(text.ToString());
-      if (!measurer.TabularDigits() && text.PieceCount() == 1 && text.PieceAt(0).isRun) {
-        continue;  // such a font's listings break early on purpose
-      }
       std::vector<text_model::Fixed> widths;
       for (int pixels = 40; pixels <= 480; pixels += 37)
         widths.push_back(64 * pixels + pixels % 64);
@@ -185,30 +248,29 @@ class TextViewTest : public QObject {
       widths.push_back(seven - 1);
       for (const text_model::Fixed width : widths) {
         const QList<int> ours = OurLineStarts(text, font, width);
-        const QList<int> qt = QtLineStarts(shown, font, width);
-        QVERIFY2(ours == qt,
-                 qPrintable(QStringLiteral("width %1/64 in %2: %3 lines, Qt %4; first difference "
-                                           "at line %5 (%6 vs %7) of \"%8\"")
-                                .arg(width)
-                                .arg(font.family())
-                                .arg(ours.size())
-                                .arg(qt.size())
-                                .arg([&] {
-                                  int i = 0;
-                                  while (i < ours.size() && i < qt.size() && ours[i] == qt[i]) ++i;
-                                  return i;
-                                }())
-                                .arg([&] {
-                                  int i = 0;
-                                  while (i < ours.size() && i < qt.size() && ours[i] == qt[i]) ++i;
-                                  return i < ours.size() ? ours[i] : -1;
-                                }())
-                                .arg([&] {
-                                  int i = 0;
-                                  while (i < ours.size() && i < qt.size() && ours[i] == qt[i]) ++i;
-                                  return i < qt.size() ? qt[i] : -1;
-                                }())
-                                .arg(shown.left(120))));
+        const QString where = QStringLiteral("width %1/64 in %2 (%3): ")
+                                  .arg(width)
+                                  .arg(name, measurer.TabularDigits() ? "tabular" : "not tabular");
+        if (measurer.TabularDigits()) {
+          const QList<int> qt = QtLineStarts(shown, font, width);
+          QVERIFY2(ours == qt, qPrintable(where + FirstDifference(ours, qt) + " of \"" +
+                                          shown.left(120) + u'"'));
+          continue;
+        }
+        for (int line = 0; line < ours.size(); ++line) {
+          const int start = ours[line];
+          const int end = line + 1 < ours.size() ? ours[line + 1] : int(shown.size());
+          const int qt = QtFirstLineLength(shown.mid(start), font, width);
+          const QString at = where + QStringLiteral("line %1 \"%2\", Qt's %3 characters")
+                                         .arg(line)
+                                         .arg(shown.mid(start, end - start))
+                                         .arg(qt);
+          if (HoldsLiteralText(text, start, end)) {
+            QVERIFY2(end - start == qt, qPrintable(at));
+          } else {
+            QVERIFY2(end - start <= qt, qPrintable(at));
+          }
+        }
       }
     }
   }
@@ -249,14 +311,20 @@ class TextViewTest : public QObject {
 
   void clickAndDoubleClick() {
     SetAreaText(listing::AreaText("12  345  -6"));
-    const QRect second = area->CharacterRect(5);
-    QTest::mouseClick(area->viewport(), Qt::LeftButton, Qt::NoModifier, second.center());
+    // A third into a character, as wide as the font makes it: nearer its
+    // left edge than its right.
+    const auto within = [this](std::uint64_t offset) {
+      const QRect character = area->CharacterRect(offset);
+      const int width = area->CharacterRect(offset + 1).left() - character.left();
+      return QPoint(character.left() + std::max(1, width / 3), character.center().y());
+    };
+    const QPoint second = within(5);
+    QTest::mouseClick(area->viewport(), Qt::LeftButton, Qt::NoModifier, second);
     QCOMPARE(area->Model().Caret(), std::uint64_t(5));
-    QTest::mouseDClick(area->viewport(), Qt::LeftButton, Qt::NoModifier, second.center());
+    QTest::mouseDClick(area->viewport(), Qt::LeftButton, Qt::NoModifier, second);
     QCOMPARE(area->Model().SelectionStart(), std::uint64_t(4));
     QCOMPARE(area->Model().SelectionEnd(), std::uint64_t(7));
-    QTest::mouseClick(area->viewport(), Qt::LeftButton, Qt::ShiftModifier,
-                      area->CharacterRect(0).center());
+    QTest::mouseClick(area->viewport(), Qt::LeftButton, Qt::ShiftModifier, within(0));
     QCOMPARE(area->Model().Anchor(), std::uint64_t(4));  // the word's start stays
     QCOMPARE(area->Model().Caret(), std::uint64_t(0));
   }
@@ -446,5 +514,5 @@ class TextViewTest : public QObject {
   }
 };
 
-TARVELO_GUI_TEST_MAIN(TextViewTest)
-#include "text_view_test.moc"
+TARVELO_GUI_TEST_MAIN(RichEditTest)
+#include "rich_edit_test.moc"
