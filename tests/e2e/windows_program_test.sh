@@ -154,12 +154,15 @@ not_read_only() {
 # it before it reads; then reads the edit messages into $work/edit.txt.
 keys_then_caret_event() {
   local watcher i seen=0
-  probe wait-event caret "$area" 10000 >"$work/event.txt" &
+  probe wait-event caret "$area" 30000 >"$work/event.txt" &
   watcher=$!
-  for ((i = 0; i < 100; i++)); do
+  # A Wine process may take many seconds to start on a busy machine: the
+  # keys go once the probe listens.
+  for ((i = 0; i < 600; i++)); do
     grep -q watching "$work/event.txt" && break
     sleep 0.1
   done
+  grep -q watching "$work/event.txt" || { echo "the probe did not start listening"; return 1; }
   key "$@"
   wait "$watcher" || seen=$?
   probe edit "$area" >"$work/edit.txt"
@@ -495,7 +498,7 @@ if [[ "$part" == full-range ]]; then
   check "До takes 2147483647" fill "$to" 2147483647
   probe wait-tail "2147483647  " 1500000 >"$work/seen.txt" &
   watcher=$!
-  for ((i = 0; i < 100; i++)); do
+  for ((i = 0; i < 600; i++)); do
     grep -q watching "$work/seen.txt" && break
     sleep 0.1
   done
