@@ -1,23 +1,29 @@
 // Times of the Windows output area on the full 32-bit range, as the user
 // meets them: taking a command's text, repainting, the keys that go far, a
-// step and a click, an edit of the whole text, a relayout. Each is the
-// median of several runs, in milliseconds, the paint it causes included.
+// step and a click, an edit of the whole text, a relayout; what a screen
+// reader reads after a key, beside a system EDIT read the same way. Each is
+// the median of several runs, in milliseconds, the paint it causes included.
 // Then ListRange per number into the area, beside the same listing into an
 // area that only holds its text and beside the decade generator writing its
 // characters (decade_generator.h), at 1..10^6, 1..10^8 and over the full
 // range.
 #include <windows.h>
+// After windows.h, which they need.
+#include <ole2.h>
+#include <oleacc.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/decade_generator.h"
 #include "components/handler_dispatch.h"
 #include "components/win32/output_area_window.h"
+#include "components/win32/utf16_offsets.h"
 #include "listing/list_range.h"
 #include "listing/memory_area.h"
 
@@ -87,9 +93,51 @@ void Report(
   std::printf("%-52s %10.3f ms\n", name, times[times.size() / 2]);
 }
 
+listing::AreaText Listing(std::int32_t lower, std::int32_t upper) {
+  listing::AreaText text;
+  text.AppendListing({lower, upper});
+  return text;
+}
+
+// What a screen reader reads of an edit control after the caret moved: the
+// selection, the caret's line and its text.
+void ReadCaretLine(HWND control) {
+  DWORD start = 0;
+  DWORD end = 0;
+  SendMessageW(control, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+               reinterpret_cast<LPARAM>(&end));
+  const LRESULT line = SendMessageW(control, EM_LINEFROMCHAR, static_cast<WPARAM>(-1), 0);
+  const LRESULT first = SendMessageW(control, EM_LINEINDEX, static_cast<WPARAM>(-1), 0);
+  const LRESULT length = SendMessageW(control, EM_LINELENGTH, static_cast<WPARAM>(first), 0);
+  std::wstring text(static_cast<std::size_t>(std::max<LRESULT>(length, 1)), L'\0');
+  text[0] = static_cast<wchar_t>(text.size());
+  SendMessageW(control, EM_GETLINE, static_cast<WPARAM>(line),
+               reinterpret_cast<LPARAM>(text.data()));
+}
+
+// And of its MSAA object: the object, its name and its value.
+void ReadObject(HWND control) {
+  IAccessible* object = nullptr;
+  if (FAILED(AccessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                                        reinterpret_cast<void**>(&object)))) {
+    return;
+  }
+  VARIANT self{};
+  self.vt = VT_I4;
+  self.lVal = CHILDID_SELF;
+  BSTR text = nullptr;
+  object->get_accName(self, &text);
+  SysFreeString(text);
+  text = nullptr;
+  object->get_accValue(self, &text);
+  SysFreeString(text);
+  object->Release();
+}
+
 }  // namespace
 
 int main() {
+  OleInitialize(nullptr);
   WNDCLASSW windowClass{};
   windowClass.lpfnWndProc = DefWindowProcW;
   windowClass.hInstance = GetModuleHandleW(nullptr);
@@ -201,6 +249,44 @@ int main() {
         " (window %.0f ms)\n",
         range.name, perNumber(window[window.size() / 2]), perNumber(memory[memory.size() / 2]),
         perNumber(generator[generator.size() / 2]), window[window.size() / 2]);
+  }
+
+  // A screen reader after Ctrl+End: the area on the full range, a system
+  // EDIT on 1..100 (it holds no more than a few megabytes).
+  area->SetText(FullRange());
+  Pump();
+  Keys({VK_CONTROL, VK_END});
+  HWND edit = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_CHILD | WS_VISIBLE | ES_MULTILINE,
+                              0, 0, 473, 313, host, nullptr, GetModuleHandleW(nullptr), nullptr);
+  SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  SetWindowTextW(edit, components::Widen(Listing(1, 100).ToString()).c_str());
+  SendMessageW(edit, EM_SETSEL, 392, 392);
+  Report("caret's line by the edit messages (full range)", 25,
+         [] { ReadCaretLine(area->Handle()); });
+  Report("caret's line by the edit messages (system EDIT, 1..100)", 25,
+         [edit] { ReadCaretLine(edit); });
+  Report("MSAA object, name and value (full range)", 25, [] { ReadObject(area->Handle()); });
+  Report("MSAA object, name and value (system EDIT, 1..100)", 25, [edit] { ReadObject(edit); });
+  Report("Up, then the caret's line read (full range)", 25, [] {
+    Keys({VK_UP});
+    ReadCaretLine(area->Handle());
+  });
+  // A text offered whole, up to 1,048,576 characters, is read again at
+  // each edit, to tell readers what changed; a longer one only around the
+  // caret.
+  DestroyWindow(edit);
+  area->SetMaxLength(0);
+  for (const std::int32_t upper : {144000, 150000}) {
+    area->SetText(Listing(1, upper));
+    Pump();
+    Keys({VK_CONTROL, VK_END});
+    const std::string name = "a character typed and erased, 1.." + std::to_string(upper) +
+                             (upper == 144000 ? " (offered whole)" : " (lines around)");
+    Report(name.c_str(), 15, [] {
+      SendMessageW(area->Handle(), WM_CHAR, L'7', 1);
+      UpdateWindow(area->Handle());
+      Keys({VK_BACK});
+    });
   }
   area = nullptr;
   return 0;

@@ -161,15 +161,33 @@ AccessibleText::Range AccessibleText::At(Unit unit, int offset) const {
       return {FromArea(start), FromArea(end)};
     }
     case Unit::kLine: {
-      std::uint64_t at = ToArea(offset);
-      // The window's end is the start of the line after it, unless it is
-      // the text's.
-      if (at == end_ && end_ > base_ && end_ < model_->Length()) --at;
-      const std::uint64_t line = layout_->LineOf(at);
+      const std::uint64_t line = LayoutLineAt(offset);
       return {FromArea(layout_->LineStart(line)), FromArea(layout_->LineEnd(line))};
     }
   }
   return {offset, offset};
+}
+
+std::uint64_t AccessibleText::LayoutLineAt(int offset) const noexcept {
+  std::uint64_t at = ToArea(offset);
+  // The window's end is the start of the line after it, unless it is the
+  // text's.
+  if (at == end_ && end_ > base_ && end_ < model_->Length()) --at;
+  return layout_->LineOf(at);
+}
+
+int AccessibleText::LineCount() const noexcept {
+  return static_cast<int>(LayoutLineAt(Length()) - LayoutLineAt(0) + 1);
+}
+
+int AccessibleText::LineAt(int offset) const noexcept {
+  return static_cast<int>(LayoutLineAt(offset) - LayoutLineAt(0));
+}
+
+std::optional<AccessibleText::Range> AccessibleText::Line(int line) const noexcept {
+  if (line < 0 || line >= LineCount()) return std::nullopt;
+  const std::uint64_t shown = LayoutLineAt(0) + static_cast<std::uint64_t>(line);
+  return Range{FromArea(layout_->LineStart(shown)), FromArea(layout_->LineEnd(shown))};
 }
 
 std::optional<AccessibleText::Range> AccessibleText::Before(Unit unit, int offset) const {

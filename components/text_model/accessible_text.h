@@ -62,6 +62,13 @@ class AccessibleText {
   // The unit before and after that one; none at the window's ends.
   std::optional<Range> Before(Unit unit, int offset) const;
   std::optional<Range> After(Unit unit, int offset) const;
+  // The window's lines numbered from its first, for interfaces that count
+  // lines (Windows' edit messages): how many it holds, one at least; the
+  // line that holds offset, as At finds it; and a line's range, none past
+  // the last.
+  int LineCount() const noexcept;
+  int LineAt(int offset) const noexcept;
+  std::optional<Range> Line(int line) const noexcept;
   // The caret and the selection's ends in window offsets.
   int Caret() const noexcept;
   Range Selection() const noexcept;
@@ -91,6 +98,9 @@ class AccessibleText {
   // The character that holds offset, in window offsets: the one place that
   // knows what a character is.
   Range CharacterAt(int offset) const noexcept;
+  // The layout's line that holds the window offset, the window's end being
+  // on its last line.
+  std::uint64_t LayoutLineAt(int offset) const noexcept;
 
   const EditModel* model_ = nullptr;
   const LineLayout* layout_ = nullptr;

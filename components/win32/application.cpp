@@ -1,6 +1,7 @@
 #include "components/win32/application.h"
 
 #include <commctrl.h>
+#include <ole2.h>
 
 #include <utility>
 
@@ -18,9 +19,15 @@ TApplication::TApplication(const char* /*programName*/) {
   INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX),
                                 ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
+  // OLE on the GUI thread: screen readers get the output area's object
+  // through COM, and text is dropped on it through OLE.
+  oleStarted_ = SUCCEEDED(OleInitialize(nullptr));
 }
 
-TApplication::~TApplication() { ReleaseMainForm(); }
+TApplication::~TApplication() {
+  ReleaseMainForm();  // the windows go before OLE
+  if (oleStarted_) OleUninitialize();
+}
 
 void TApplication::Initialize(const ProgramIdentity& identity) {
   const HINSTANCE module = GetModuleHandleW(nullptr);

@@ -51,6 +51,7 @@ class TApplication : public ApplicationCore {
   HICON icon_ = nullptr;
   HICON smallIcon_ = nullptr;
   bool terminated_ = false;
+  bool oleStarted_ = false;
 };
 
 // The show state the main window first takes: the one whoever started the

@@ -30,9 +30,10 @@ class TControl : public TObject, public TComponent {
   std::string Text() const;
   virtual void SetText(const std::string& text);
 
-  // What assistive technology names the control by.
+  // What assistive technology names the control by: for a system control,
+  // the label before it in window order (the form reader places it there).
   const std::string& AccessibleName() const noexcept { return accessibleName_; }
-  void SetAccessibleName(std::string name) { accessibleName_ = std::move(name); }
+  virtual void SetAccessibleName(std::string name) { accessibleName_ = std::move(name); }
 
   // The form's font changed (WM_SETFONT has been sent).
   virtual void FontChanged() {}

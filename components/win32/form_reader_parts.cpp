@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "components/form_description/read_error.h"
+#include "components/win32/label.h"
 #include "components/win32/wide_text.h"
 
 namespace components {
@@ -34,6 +35,27 @@ std::string ReadFileText(const std::string& description, const std::wstring& pat
   return text;
 }
 
+// Screen readers name a system edit field by the label that comes before it
+// in window order (the MSAA proxies of Windows and Wine do). So a label whose
+// caption is a control's accessible name goes just before that control;
+// labels take no focus, so the tab order stays.
+void PlaceLabelsBeforeTheirControls(const TForm& form) {
+  for (const auto& component : form.Components()) {
+    const auto* control = dynamic_cast<const TControl*>(component.get());
+    if (control == nullptr || control->AccessibleName().empty()) continue;
+    for (const auto& other : form.Components()) {
+      const auto* label = dynamic_cast<const TLabel*>(other.get());
+      if (label == nullptr || label->Text() != control->AccessibleName()) continue;
+      const HWND before = GetWindow(control->Handle(), GW_HWNDPREV);
+      if (before != label->Handle()) {
+        SetWindowPos(label->Handle(), before != nullptr ? before : HWND_TOP, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+      }
+      break;
+    }
+  }
+}
+
 }  // namespace
 
 std::string LoadFormDescription(const std::string& description) {
@@ -55,7 +77,7 @@ TObject* FindComponent(const TForm& form, const std::string& name) {
 
 bool TakesFocus(TObject& component) { return dynamic_cast<TControl*>(&component) != nullptr; }
 
-void SetTabOrder(TForm& /*form*/, const std::vector<TObject*>& order) {
+void SetTabOrder(TForm& form, const std::vector<TObject*>& order) {
   HWND previous = nullptr;
   for (TObject* component : order) {
     const HWND window = static_cast<TControl*>(component)->Handle();
@@ -64,6 +86,7 @@ void SetTabOrder(TForm& /*form*/, const std::vector<TObject*>& order) {
     }
     previous = window;
   }
+  PlaceLabelsBeforeTheirControls(form);
 }
 
 }  // namespace components

@@ -32,7 +32,9 @@ Component* CreateComponent(TForm& form) {
 }
 
 bool TakesFocus(TObject& component);
-// The tab order is the order of the windows among their siblings.
+// The tab order is the order of the windows among their siblings; each
+// label goes just before the control it names (its caption the control's
+// accessible name), where screen readers look for a field's name.
 void SetTabOrder(TForm& form, const std::vector<TObject*>& order);
 
 }  // namespace components

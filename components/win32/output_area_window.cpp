@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,8 +13,8 @@
 #include "components/handler_dispatch.h"
 #include "components/text_model/access_keys.h"
 #include "components/win32/clipboard_text.h"
+#include "components/win32/output_area_accessibility.h"
 #include "components/win32/output_area_drop_target.h"
-#include "components/win32/output_area_probe.h"
 #include "components/win32/utf16_offsets.h"
 #include "components/win32/window_object.h"
 #include "listing/errors.h"
@@ -101,7 +101,10 @@ void OutputAreaWindow::RegisterClassOnce() {
 }
 
 OutputAreaWindow::OutputAreaWindow(HWND parent, const RECT& bounds, HFONT font, int controlId)
-    : font_(font), measurer_(std::make_unique<GdiTextMeasurer>(font)), area_(*this) {
+    : accessibility_(std::make_unique<OutputAreaAccessibility>(*this)),  // accessibility
+      font_(font),
+      measurer_(std::make_unique<GdiTextMeasurer>(font)),
+      area_(*this) {
   RegisterClassOnce();
   // WM_NCCREATE sets window_, so that the messages of the creation are ours.
   CreateWindowExW(
@@ -132,6 +135,10 @@ OutputAreaWindow::~OutputAreaWindow() {
 }
 
 LRESULT OutputAreaWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  // accessibility: what other programs read, screen readers among them.
+  if (const std::optional<LRESULT> answer = accessibility_->Answer(message, wParam, lParam)) {
+    return *answer;
+  }
   const auto at = [lParam] {
     return text_model::Point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
   };
@@ -264,21 +271,10 @@ LRESULT OutputAreaWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPar
       return 0;
     case WM_GETFONT:
       return reinterpret_cast<LRESULT>(font_);
-    case WM_GETTEXTLENGTH:
-      return TextLengthForOthers();
-    case WM_GETTEXT:
-      return CopyTextStart(reinterpret_cast<wchar_t*>(lParam), static_cast<std::size_t>(wParam));
     case WM_SETTEXT: {
       const auto* text = reinterpret_cast<const wchar_t*>(lParam);
       SetText(listing::AreaText(text == nullptr ? std::string() : Narrow(text)));
       return TRUE;
-    }
-    case WM_COPYDATA: {
-      const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
-      if (data != nullptr && data->dwData == OutputAreaRangeMessage()) {
-        return AnswerRangeRequest(reinterpret_cast<HWND>(wParam), *data);
-      }
-      break;
     }
     default:
       break;
@@ -451,24 +447,24 @@ bool OutputAreaWindow::SetClipboardText(std::string_view text) {
 void OutputAreaWindow::Beep() { MessageBeep(MB_OK); }
 
 void OutputAreaWindow::CaretMoved() {
-  if (!caretCreated_ || window_ == nullptr) return;
-  const std::uint64_t caret = Model().Caret();
-  const text_model::CharacterPlace place = area_.PlaceOf(caret);
-  const bool onScreen = Layout().LineOf(caret) >= TopLine() && place.top < ClientHeight();
-  if (onScreen) {
-    SetCaretPos(place.x, place.top);
-    if (!caretShown_) caretShown_ = ShowCaret(window_) != 0;
-  } else if (caretShown_) {
-    HideCaret(window_);
-    caretShown_ = false;
+  if (caretCreated_ && window_ != nullptr) {
+    const std::uint64_t caret = Model().Caret();
+    const text_model::CharacterPlace place = area_.PlaceOf(caret);
+    const bool onScreen = Layout().LineOf(caret) >= TopLine() && place.top < ClientHeight();
+    if (onScreen) {
+      SetCaretPos(place.x, place.top);
+      if (!caretShown_) caretShown_ = ShowCaret(window_) != 0;
+    } else if (caretShown_) {
+      HideCaret(window_);
+      caretShown_ = false;
+    }
   }
+  accessibility_->CaretPlaced();  // accessibility: the events of the change
 }
 
-void OutputAreaWindow::AccessibilityChanged(unsigned changes) {
-  if (window_ != nullptr && (changes & kTextChanged) != 0) {
-    NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, window_, OBJID_CLIENT, CHILDID_SELF);
-  }
-}
+// accessibility: readers are told from CaretMoved, which comes first, after
+// every change and every scroll (which moves the caret on screen).
+void OutputAreaWindow::AccessibilityChanged(unsigned /*changes*/) {}
 
 bool OutputAreaWindow::CreateCaretForFocus() {
   DWORD caretWidth = 1;
@@ -708,71 +704,6 @@ DWORD OutputAreaWindow::TakeDrop(std::wstring text, POINT screenPoint, DWORD eff
     default:
       return DROPEFFECT_NONE;
   }
-}
-
-// --- Text for other processes ----------------------------------------------------------
-
-LRESULT OutputAreaWindow::TextLengthForOthers() const {
-  // Runs are digits, minus signs and spaces: a unit each. Literal text adds
-  // a unit for each character beyond the Basic Multilingual Plane (a
-  // four-byte UTF-8 sequence).
-  const listing::AreaText& text = Model().Text();
-  std::uint64_t units = 0;
-  for (std::size_t i = 0; i < text.PieceCount() && units < INT_MAX; ++i) {
-    const listing::AreaText::Piece piece = text.PieceAt(i);
-    units += piece.length;
-    if (piece.isRun) continue;
-    for (const char c : piece.literal) {
-      if (static_cast<unsigned char>(c) >= 0xF0) ++units;
-    }
-  }
-  return static_cast<LRESULT>(std::min<std::uint64_t>(units, INT_MAX));
-}
-
-LRESULT OutputAreaWindow::CopyTextStart(wchar_t* buffer, std::size_t units) const {
-  if (buffer == nullptr || units == 0) return 0;
-  const std::size_t room = units - 1;  // and the terminator
-  const std::wstring text = Widen(Model().Text().Read(0, room));
-  std::size_t copied = std::min(text.size(), room);
-  if (copied != 0 && copied < text.size() && IsHighSurrogate(text[copied - 1])) --copied;
-  if (copied != 0) std::memcpy(buffer, text.data(), copied * sizeof(wchar_t));
-  buffer[copied] = L'\0';
-  return static_cast<LRESULT>(copied);
-}
-
-LRESULT OutputAreaWindow::AnswerRangeRequest(HWND reader, const COPYDATASTRUCT& request) const {
-  if (request.cbData != sizeof(RangeRequest) || request.lpData == nullptr || !IsWindow(reader)) {
-    return FALSE;
-  }
-  RangeRequest wanted{};
-  std::memcpy(&wanted, request.lpData, sizeof wanted);
-  const listing::AreaText& text = Model().Text();
-  const text_model::LineLayout& layout = Layout();
-  RangeReplyHeader header{};
-  header.length = text.Length();
-  header.from = std::min(wanted.from, text.Length());
-  header.count = std::min({wanted.count, kMaxRangeCharacters, text.Length() - header.from});
-  header.anchor = Model().Anchor();
-  header.caret = Model().Caret();
-  header.topLine = TopLine();
-  header.lineCount = layout.LineCount();
-  header.textVersion = TextVersion();
-  const std::wstring characters = Widen(text.Read(header.from, header.count));
-  std::vector<char> reply(sizeof header + characters.size() * sizeof(wchar_t));
-  std::memcpy(reply.data(), &header, sizeof header);
-  if (!characters.empty()) {
-    std::memcpy(reply.data() + sizeof header, characters.data(),
-                characters.size() * sizeof(wchar_t));
-  }
-  COPYDATASTRUCT data{};
-  data.dwData = OutputAreaRangeMessage();
-  data.cbData = static_cast<DWORD>(reply.size());
-  data.lpData = reply.data();
-  DWORD_PTR answered = FALSE;
-  // A reader that does not answer in time must not hold the window.
-  SendMessageTimeoutW(reader, WM_COPYDATA, reinterpret_cast<WPARAM>(window_),
-                      reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, 5000, &answered);
-  return TRUE;
 }
 
 }  // namespace components

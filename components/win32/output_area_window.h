@@ -13,6 +13,7 @@
 
 namespace components {
 
+class OutputAreaAccessibility;
 class OutputAreaDropTarget;
 
 // The multi-line output area on Windows, used for plain text, for any text a
@@ -27,8 +28,9 @@ class OutputAreaDropTarget;
 // Text dropped on it through OLE drag and drop counts as pasted, when the
 // thread has initialised OLE before the area was made.
 //
-// For other processes, WM_GETTEXTLENGTH, WM_GETTEXT and WM_SETTEXT work on
-// the text, and any range of it is read as output_area_probe.h describes.
+// Other processes read it as an edit control, screen readers through its
+// MSAA object too (output_area_accessibility.h), and any range of its text
+// as output_area_probe.h describes; WM_SETTEXT sets the text.
 //
 // The window procedure lets no exception out: what escapes goes to
 // HandleEscapedError (handler_dispatch.h), and the area carries on.
@@ -80,6 +82,8 @@ class OutputAreaWindow final : public listing::OutputArea, private text_model::O
   std::uint64_t TopLine() const noexcept { return area_.TopLine(); }
   std::uint64_t VisibleLineCount() const { return area_.VisibleLineCount(); }
   std::uint64_t TextVersion() const noexcept { return area_.TextVersion(); }
+  // What assistive technology is told and asks (accessibility).
+  OutputAreaAccessibility& Accessibility() const noexcept { return *accessibility_; }
   // A line's characters without its line break, as shown.
   std::wstring LineText(std::uint64_t line) const;
   // Where the character at offset is drawn, in client coordinates; the top
@@ -142,11 +146,8 @@ class OutputAreaWindow final : public listing::OutputArea, private text_model::O
   // two, and one more tells that a text is longer.
   std::size_t RoomInUnits() const;
 
-  // Text for other processes.
-  LRESULT TextLengthForOthers() const;
-  LRESULT CopyTextStart(wchar_t* buffer, std::size_t units) const;
-  LRESULT AnswerRangeRequest(HWND reader, const COPYDATASTRUCT& request) const;
-
+  // Made before the window, whose first messages it sees (accessibility).
+  std::unique_ptr<OutputAreaAccessibility> accessibility_;
   HWND window_ = nullptr;
   HFONT font_ = nullptr;
   int maxLength_ = 0;

@@ -1,6 +1,8 @@
 #include "components/win32/rich_edit.h"
 
 #include "components/win32/form.h"
+#include "components/win32/output_area_accessibility.h"
+#include "components/win32/wide_text.h"
 
 namespace components {
 
@@ -11,5 +13,10 @@ TRichEdit::TRichEdit(TForm& form)
 
 // The area's window goes with it, before the control's own end.
 TRichEdit::~TRichEdit() = default;
+
+void TRichEdit::SetAccessibleName(std::string name) {
+  area_.Accessibility().SetName(Utf8ToWide(name));
+  TControl::SetAccessibleName(std::move(name));
+}
 
 }  // namespace components

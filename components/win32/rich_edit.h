@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "components/win32/control.h"
 #include "components/win32/output_area_window.h"
 #include "listing/output_area.h"
@@ -44,6 +46,9 @@ class TRichEdit final : public TControl, public listing::OutputArea {
   void SetText(listing::AreaText&& text) override { area_.SetText(std::move(text)); }
   listing::AreaText::Lent LendText() const noexcept { return area_.LendText(); }
   void SetTextInPlace(const listing::AreaText::Lent& text) noexcept { area_.SetTextInPlace(text); }
+
+  // Its own MSAA object tells it.
+  void SetAccessibleName(std::string name) override;
 
   // The window under it, for what the component does not say.
   OutputAreaWindow& Area() noexcept { return area_; }

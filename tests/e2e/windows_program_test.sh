@@ -3,18 +3,20 @@
 # as a person would: mouse clicks and key presses through xdotool; what the
 # window shows is read from the Windows side by a probe program running in the
 # same Wine prefix, and the saved files from the disk.
-#   windows_program_test.sh RUNNER PREFIX TARVELO.EXE WINDOW_PROBE.EXE [DPI]
+#   windows_program_test.sh RUNNER PREFIX TARVELO.EXE WINDOW_PROBE.EXE [DPI|full-range]
 # RUNNER is the build's cmake/wine-run.sh, PREFIX the test's own Wine prefix.
 # Prints the program's start-up time and the time «Почни» takes on 1..10^6.
 # With DPI (pixels per inch) other than 96, the prefix's screen has that
 # resolution, and only the window's place, size and controls are checked,
-# with a listing, and the end.
+# with a listing, and the end. With full-range, only what a screen reader
+# reads of the full 32-bit range.
 set -euo pipefail
 runner=$(realpath "$1")
 prefix=$2
 program=$(realpath "$3")
 probe_exe=$(realpath "$4")
-dpi=${5:-96}
+part=main dpi=96
+if [[ "${5:-}" == full-range ]]; then part=full-range; else dpi=${5:-96}; fi
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../support/x-session.sh"
 source "$here/../support/wine-session.sh"
@@ -130,6 +132,70 @@ file_holds() {
   return 1
 }
 
+# --- What a screen reader reads ------------------------------------------------
+# Through MSAA (the probe's msaa) and the edit messages (its edit), as Windows
+# screen readers read an edit control.
+field_of() {  # field_of NAME FILE: the rest of the line that starts with NAME
+  awk -F'\t' -v name="$1" '$1 == name { sub(/^[^\t]*\t/, ""); print; exit }' "$2"
+}
+msaa_is() {  # msaa_is CONTROL FIELD EXPECTED
+  local got
+  probe msaa "$1" >"$work/msaa.txt" || { echo "no MSAA object for $1"; return 1; }
+  got=$(field_of "$2" "$work/msaa.txt")
+  [[ "$got" == "$3" ]] || { echo "$1's $2 is '$got'"; return 1; }
+}
+not_read_only() {
+  probe msaa "$area" >"$work/msaa.txt"
+  ! grep -q 'read-only' <<<"$(field_of state "$work/msaa.txt")" ||
+    { echo "its state is $(field_of state "$work/msaa.txt")"; return 1; }
+}
+# Presses keys in the output area and waits for the caret's event
+# (EVENT_OBJECT_LOCATIONCHANGE of OBJID_CARET), as a screen reader waits for
+# it before it reads; then reads the edit messages into $work/edit.txt.
+keys_then_caret_event() {
+  local watcher i seen=0
+  probe wait-event caret "$area" 30000 >"$work/event.txt" &
+  watcher=$!
+  # A Wine process may take many seconds to start on a busy machine: the
+  # keys go once the probe listens.
+  for ((i = 0; i < 600; i++)); do
+    grep -q watching "$work/event.txt" && break
+    sleep 0.1
+  done
+  grep -q watching "$work/event.txt" || { echo "the probe did not start listening"; return 1; }
+  key "$@"
+  wait "$watcher" || seen=$?
+  probe edit "$area" >"$work/edit.txt"
+  [[ $seen -eq 0 ]] || { echo "no caret event after $*"; return 1; }
+}
+edit_field() { field_of "$1" "$work/edit.txt"; }
+# The caret's line as the edit messages give it is TEXT, the text at its
+# offsets in the view; EM_GETLINE gives its beginning (Wine hands over 20
+# units from another process), and the system caret stands at the caret's
+# character (EM_CHARFROMPOS at GetGUIThreadInfo's caret).
+caret_line_is() {  # caret_line_is TEXT
+  local text got caret
+  text=$(edit_field caret-line-text)
+  got=$(edit_field caret-line-got)
+  caret=$(edit_field selection | cut -f 2)
+  [[ -n "$1" && "$text" == "$1" ]] || { echo "the caret's line reads '$text'"; return 1; }
+  [[ -n "$got" && "$text" == "$got"* ]] || { echo "EM_GETLINE gives '$got'"; return 1; }
+  [[ "$(edit_field char-at-caret)" == "$caret" ]] ||
+    { echo "the system caret is at character $(edit_field char-at-caret), the caret at $caret"; return 1; }
+}
+line_start() { edit_field caret-line-start; }
+line_end() { echo $(($(edit_field caret-line-start) + $(edit_field caret-line-length))); }
+# After Shift+End the selection runs from where the caret was to the end of
+# its line.
+selection_to_line_end() {  # selection_to_line_end FROM
+  local selection start end
+  selection=$(edit_field selection)
+  start=$(cut -f 1 <<<"$selection") end=$(cut -f 2 <<<"$selection")
+  ((start == $1 && end > start && end <= $(line_end) && end >= $(line_end) - 2)) ||
+    { echo "the selection is $selection, the line ends at $(line_end)"; return 1; }
+}
+
+if [[ "$part" == main ]]; then
 # --- Place, size and controls, as Windows has them ----------------------------
 echo "tarvelo.exe: $(stat -c %s "$program") bytes as built"
 start_program
@@ -229,6 +295,36 @@ if ((dpi != 96)); then
   [[ $failures -eq 0 ]]
   exit
 fi
+
+# --- A screen reader: the names, then «Почни», Ctrl+End, Up, Shift+End ----------
+check "MSAA names the field Од «Од»" msaa_is "$from" name Од
+check "and the field До «До»" msaa_is "$to" name До
+check "and the output area «Резултат»" msaa_is "$area" name Резултат
+check "an editable text" msaa_is "$area" role $'42\ttext'
+check "never read-only" not_read_only
+check "До takes 100" fill "$to" 100
+click_control "$start_button"
+check "«Почни» lists 1..100" area_ends_with "$(listing 1 100)"
+check "whose MSAA value is the listing" msaa_is "$area" value "$(listing 1 100)"
+short=$(listing 1 100)
+click_control "$area"
+check "Ctrl+End in the output area: the caret's event" keys_then_caret_event ctrl+End
+check "the caret at the end (EM_GETSEL)" test "$(edit_field selection)" == $'392\t392'
+check "the caret's line is the last, the listing's end" test "$(line_end)" -eq 392
+check "and reads as the listing has it" \
+  caret_line_is "${short:$(line_start):$(($(line_end) - $(line_start)))}"
+last_start=$(line_start)
+check "Up: the caret's event" keys_then_caret_event Up
+check "the caret's line is the one before" test "$(line_end)" -eq "$last_start"
+check "and reads as the listing has it" \
+  caret_line_is "${short:$(line_start):$(($(line_end) - $(line_start)))}"
+up_caret=$(edit_field selection | cut -f 2)
+check "Shift+End: the caret's event" keys_then_caret_event shift+End
+check "the selection runs to the end of that line" selection_to_line_end "$up_caret"
+selected=$(edit_field selection)
+echo "Shift+End selects '${short:$(cut -f 1 <<<"$selected"):$(($(cut -f 2 <<<"$selected") - $(cut -f 1 <<<"$selected")))}'"
+check "and the area has the focus for MSAA" \
+  grep -q focused <<<"$(probe msaa "$area" | awk -F'\t' '$1 == "state"')"
 
 # --- The keyboard: Tab to «Почни», Space and Enter press it -----------------------
 check "До takes 3" fill "$to" 3
@@ -392,6 +488,56 @@ click_control "$exit_button"
 wait_for_exit "$PROGRAM_PID" 30
 check "«Излез» ends the program with exit code 0" test "$EXIT_CODE" -eq 0
 check "and its window is gone" probe wait-gone 5000
+
+fi
+
+# --- What a screen reader reads of the full range: the view around the caret ------
+if [[ "$part" == full-range ]]; then
+  start_program
+  check "Од takes -2147483648" fill "$from" -2147483648
+  check "До takes 2147483647" fill "$to" 2147483647
+  probe wait-tail "2147483647  " 1500000 >"$work/seen.txt" &
+  watcher=$!
+  for ((i = 0; i < 600; i++)); do
+    grep -q watching "$work/seen.txt" && break
+    sleep 0.1
+  done
+  clicked=$(now_ms)
+  click_control "$start_button"
+  watched=0
+  wait "$watcher" || watched=$?
+  check "«Почни» lists the full range" test "$watched" -eq 0
+  seen=$(field_of seen "$work/seen.txt")
+  [[ -n "$seen" ]] && echo "«Почни» on the full range under Wine: $((seen - clicked)) ms"
+  check "of 51,464,868,989 characters" area_length_is 51464868989
+  click_control "$area"
+  check "Ctrl+End: the caret's event" keys_then_caret_event ctrl+End
+  view=$(edit_field length)
+  check "the messages read a view of 101 lines around the caret" \
+    test "$(edit_field line-count)" -eq 101
+  check "at most 2^31 units long" test "$view" -lt 2147483648
+  check "the caret at its end (EM_GETSEL)" test "$(edit_field selection)" == "$view"$'\t'"$view"
+  check "the caret's line is the view's last" test "$(line_end)" -eq "$view"
+  last_length=$(($(line_end) - $(line_start)))
+  tail_text=$(probe tail "$last_length")
+  check "and reads as the text ends, in the last number" caret_line_is "$tail_text"
+  check "which is 2147483647" test "${tail_text: -12}" == "2147483647  "
+  check "the MSAA value is the view" test "$(probe msaa "$area" | field_of value /dev/stdin)" == \
+    "$(probe text "$area")"
+  last_start=$(line_start)
+  check "Up: the caret's event" keys_then_caret_event Up
+  check "the caret's line is the one before" test "$(line_end)" -eq "$last_start"
+  up_length=$(($(line_end) - $(line_start)))
+  two=$(probe tail $((up_length + last_length)))
+  check "and reads as the text has it" caret_line_is "${two:0:$up_length}"
+  up_caret=$(edit_field selection | cut -f 2)
+  check "Shift+End: the caret's event" keys_then_caret_event shift+End
+  check "the selection runs to the end of that line" selection_to_line_end "$up_caret"
+  xdotool windowactivate --sync "$WINDOW" 2>/dev/null || true
+  key alt+F4
+  wait_for_exit "$PROGRAM_PID" 60
+  check "Alt+F4 ends the program with exit code 0" test "$EXIT_CODE" -eq 0
+fi
 
 echo "$passes passed, $failures failed"
 [[ $failures -eq 0 ]]

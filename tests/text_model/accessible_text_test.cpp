@@ -153,6 +153,27 @@ TEST_F(BoundaryTest, MapsUnitsToCharactersBothWays) {
   EXPECT_EQ(Offered().Selection(), (Range{9, 12}));
 }
 
+TEST_F(BoundaryTest, NumbersTheLinesFromTheWindowsFirst) {
+  const AccessibleText& offered = Offered();
+  EXPECT_EQ(offered.LineCount(), 3);
+  for (const auto& [offset, line] :
+       {std::pair{0, 0}, {5, 0}, {6, 1}, {13, 1}, {14, 2}, {17, 2}, {-3, 0}, {99, 2}}) {
+    EXPECT_EQ(offered.LineAt(offset), line) << "offset " << offset;
+  }
+  EXPECT_EQ(offered.Line(0), (Range{0, 6}));
+  EXPECT_EQ(offered.Line(2), (Range{14, 17}));
+  EXPECT_EQ(offered.Line(3), std::nullopt);
+  EXPECT_EQ(offered.Line(-1), std::nullopt);
+}
+
+TEST(AccessibleTextTest, AnEmptyTextHasOneEmptyLine) {
+  Area area{listing::AreaText()};
+  const AccessibleText& offered = area.Follow();
+  EXPECT_EQ(offered.LineCount(), 1);
+  EXPECT_EQ(offered.LineAt(0), 0);
+  EXPECT_EQ(offered.Line(0), (Range{0, 0}));
+}
+
 TEST(AccessibleTextTest, OffersAShortTextWhole) {
   listing::AreaText text;
   text.AppendListing({1, 100});
@@ -201,6 +222,25 @@ TEST_F(FullRangeTest, FollowsTheCaretPastFourBillion) {
   const std::u16string text = offered.Text().substr(line.start, line.end - line.start);
   EXPECT_EQ(text.substr(text.size() - 12), u"2147483647  ");
   EXPECT_EQ(offered.ToArea(offered.Caret()), area_.model.Length());
+  // The last of 101 lines: the caret's and the 100 before it.
+  EXPECT_EQ(offered.LineCount(), 101);
+  EXPECT_EQ(offered.LineAt(offered.Caret()), 100);
+  EXPECT_EQ(offered.Line(100), line);
+}
+
+TEST_F(FullRangeTest, NumbersTheWindowsLinesFromItsFirst) {
+  const std::uint64_t center = std::uint64_t{1} << 29;
+  MoveCaretToLine(center);
+  const AccessibleText& offered = area_.Follow();
+  EXPECT_EQ(offered.LineCount(), 201);
+  EXPECT_EQ(offered.LineAt(offered.Caret()), 100);
+  // The window's end is the start of the line after its last: on the last.
+  EXPECT_EQ(offered.LineAt(offered.Length()), 200);
+  const std::optional<Range> caretLine = offered.Line(100);
+  ASSERT_TRUE(caretLine.has_value());
+  EXPECT_EQ(offered.ToArea(caretLine->start), area_.layout.LineStart(center));
+  EXPECT_EQ(offered.ToArea(caretLine->end), area_.layout.LineEnd(center));
+  EXPECT_EQ(offered.Line(200)->end, offered.Length());
 }
 
 TEST_F(FullRangeTest, MovesOnlyWhenTheCaretLeavesTheMiddleHalf) {

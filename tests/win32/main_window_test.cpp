@@ -1,8 +1,10 @@
 // The main window as the Win32 back end builds it from the real Unit1.ui:
 // every control's class, text, place and size, the window's own bounds and
-// font, and the tab order.
+// font, the tab order, and the names screen readers give the controls.
 #include <gtest/gtest.h>
 #include <windows.h>
+// After windows.h, which they need.
+#include <oleacc.h>
 
 #include <cstdlib>
 #include <string>
@@ -213,6 +215,60 @@ TEST(MainWindow, TabOrderRunsFromTheOutputAreaToExitAndAround) {
   // Shift+Tab from the output area goes to «Излез».
   EXPECT_EQ(GetNextDlgTabItem(form, HandleOf(window.Form(), "re1"), TRUE),
             HandleOf(window.Form(), "Button3"));
+}
+
+// What an MSAA client (a screen reader) gets for a control's window: its
+// name and role, as the system's accessibility proxy, or the control's own
+// object, gives them.
+struct AccessibleSeen {
+  std::wstring name;
+  LONG role = 0;
+};
+
+AccessibleSeen AccessibleOf(HWND window) {
+  AccessibleSeen seen;
+  IAccessible* object = nullptr;
+  if (FAILED(AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                                        reinterpret_cast<void**>(&object))) ||
+      object == nullptr) {
+    return seen;
+  }
+  VARIANT self{};
+  self.vt = VT_I4;
+  self.lVal = CHILDID_SELF;
+  BSTR name = nullptr;
+  if (object->get_accName(self, &name) == S_OK && name != nullptr) {
+    seen.name.assign(name, SysStringLen(name));
+  }
+  SysFreeString(name);
+  VARIANT role{};
+  if (object->get_accRole(self, &role) == S_OK && role.vt == VT_I4) seen.role = role.lVal;
+  object->Release();
+  return seen;
+}
+
+TEST(MainWindow, ScreenReadersNameEachControlAsTheDescriptionDoes) {
+  MainWindow window;
+  struct Case {
+    const char* control;
+    const wchar_t* name;
+  };
+  // The fields by their accessible names, the buttons by their captions.
+  const Case cases[] = {
+      {"Edit1", L"Од"},
+      {"Edit2", L"До"},
+      {"Button1", L"Почни"},
+      {"Button3", L"Излез"},
+  };
+  for (const Case& expected : cases) {
+    SCOPED_TRACE(expected.control);
+    const AccessibleSeen seen = AccessibleOf(HandleOf(window.Form(), expected.control));
+    EXPECT_EQ(seen.name, expected.name);
+    // Wine's proxy gives buttons no role of their own; the fields are text.
+    if (expected.control[0] == 'E') {
+      EXPECT_EQ(seen.role, ROLE_SYSTEM_TEXT);
+    }
+  }
 }
 
 TEST(MainWindow, FocusStartsInTheOutputArea) {

@@ -1,8 +1,8 @@
 // The Windows output area in a real top-level window, driven by real input
 // (SendInput) through a dialog-style message loop: keys, typing and its
 // limit, Enter and Tab, the mouse, the scroll bar on the full 32-bit range,
-// what is painted, the clipboard and its copy limit, the context menu, and
-// reading the text from another process.
+// what is painted, the clipboard and its copy limit, and the context menu.
+// How other programs read it is output_area_reading_test's.
 #include "components/win32/output_area_window.h"
 
 #include <gtest/gtest.h>
@@ -1043,130 +1043,9 @@ TEST_F(ContextMenu, AnEntryDoesWhatItsKeyDoes) {
   EXPECT_EQ(area->Model().SelectionEnd(), 6u);
 }
 
-// --- Text for other processes ------------------------------------------------------------
-
-struct LengthCase {
-  const char* name;
-  listing::AreaText (*text)();
-  LRESULT length;
-};
-
-class TextLength : public OutputAreaWindowTest, public ::testing::WithParamInterface<LengthCase> {};
-
-TEST_P(TextLength, IsCountedInUtf16Units) {
-  SetAreaText(GetParam().text());
-  EXPECT_EQ(SendMessageW(area->Handle(), WM_GETTEXTLENGTH, 0, 0), GetParam().length);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Probe, TextLength,
-    ::testing::Values(LengthCase{"Empty", [] { return listing::AreaText(); }, 0},
-                      LengthCase{"AListing", [] { return Listing(-5, 5); }, 5 * 4 + 6 * 3},
-                      LengthCase{"PairsAreTwoUnits",
-                                 [] { return listing::AreaText("Од\U0001F600"); }, 4},
-                      LengthCase{"TheFullRangeIsClamped", FullRangeText, INT_MAX}),
-    [](const ::testing::TestParamInfo<LengthCase>& info) { return std::string(info.param.name); });
-
-TEST_F(OutputAreaWindowTest, GetTextCopiesTheBeginningAndSetTextReplaces) {
-  SetAreaText(FullRangeText());
-  wchar_t buffer[14];
-  EXPECT_EQ(SendMessageW(area->Handle(), WM_GETTEXT, 14, reinterpret_cast<LPARAM>(buffer)), 13);
-  EXPECT_STREQ(buffer, L"-2147483648  ");
-  // GetWindowTextW asks the same.
-  EXPECT_EQ(GetWindowTextW(area->Handle(), buffer, 4), 3);
-  EXPECT_STREQ(buffer, L"-21");
-  SendMessageW(area->Handle(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"Од 1"));
-  Pump();
-  EXPECT_EQ(AreaText(), "Од 1");
-}
-
-TEST_F(OutputAreaWindowTest, ARangeIsReadAnywhereInTheText) {
-  SetAreaText(FullRangeText());
-  const std::uint64_t offset = (std::uint64_t{1} << 32) + 5;
-  area->Select(offset, offset + 3);
-  const auto range = components::ReadOutputAreaRange(area->Handle(), offset, 40);
-  ASSERT_TRUE(range.has_value());
-  EXPECT_EQ(Narrowed(range->text), area->Text().Read(offset, 40));
-  EXPECT_EQ(range->header.length, FullRangeText().Length());
-  EXPECT_EQ(range->header.from, offset);
-  EXPECT_EQ(range->header.count, 40u);
-  EXPECT_EQ(range->header.anchor, offset);
-  EXPECT_EQ(range->header.caret, offset + 3);
-  EXPECT_EQ(range->header.topLine, area->TopLine());
-  EXPECT_EQ(range->header.lineCount, area->Layout().LineCount());
-  // Past the end: what there is.
-  const auto end =
-      components::ReadOutputAreaRange(area->Handle(), FullRangeText().Length() - 5, 40);
-  ASSERT_TRUE(end.has_value());
-  EXPECT_EQ(end->text, L"647  ");
-  // A malformed request is refused.
-  int junk = 0;
-  COPYDATASTRUCT data{components::OutputAreaRangeMessage(), sizeof junk, &junk};
-  EXPECT_EQ(SendMessageW(area->Handle(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data)), FALSE);
-}
-
-TEST_F(OutputAreaWindowTest, AnotherProcessReadsARange) {
-  SetAreaText(FullRangeText());
-  const std::uint64_t offset = std::uint64_t{3} << 32;
-  // This program again, as a reader that prints what it read.
-  wchar_t self[MAX_PATH];
-  GetModuleFileNameW(nullptr, self, MAX_PATH);
-  std::wstring command = L"\"" + std::wstring(self) + L"\" --read-range " +
-                         std::to_wstring(reinterpret_cast<std::uintptr_t>(area->Handle())) + L" " +
-                         std::to_wstring(offset) + L" 30";
-  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  HANDLE readEnd = nullptr;
-  HANDLE writeEnd = nullptr;
-  ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, &inherit, 0));
-  SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdOutput = writeEnd;
-  startup.hStdError = writeEnd;
-  PROCESS_INFORMATION process{};
-  ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                             &startup, &process));
-  CloseHandle(writeEnd);
-  // The area answers while this thread waits in its message loop.
-  const DWORD until = GetTickCount() + 30000;
-  while (MsgWaitForMultipleObjects(1, &process.hProcess, FALSE, 100, QS_ALLINPUT) !=
-             WAIT_OBJECT_0 &&
-         GetTickCount() < until) {
-    Pump();
-  }
-  std::string output;
-  char chunk[256];
-  DWORD read = 0;
-  while (ReadFile(readEnd, chunk, sizeof chunk, &read, nullptr) && read != 0) {
-    output.append(chunk, read);
-  }
-  DWORD exitCode = 1;
-  GetExitCodeProcess(process.hProcess, &exitCode);
-  CloseHandle(readEnd);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
-  EXPECT_EQ(exitCode, 0u) << output;
-  EXPECT_EQ(output, std::to_string(FullRangeText().Length()) + " " + area->Text().Read(offset, 30));
-}
-
-// The reader's side of AnotherProcessReadsARange: "--read-range window from
-// count" prints the text's length and the range.
-int ReadRange(char** argv) {
-  HWND window =
-      reinterpret_cast<HWND>(static_cast<std::uintptr_t>(std::strtoull(argv[2], nullptr, 10)));
-  const auto range = components::ReadOutputAreaRange(window, std::strtoull(argv[3], nullptr, 10),
-                                                     std::strtoull(argv[4], nullptr, 10));
-  if (!range) return 2;
-  std::printf("%llu %s", static_cast<unsigned long long>(range->header.length),
-              Narrowed(range->text).c_str());
-  return 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 5 && std::string(argv[1]) == "--read-range") return ReadRange(argv);
   // Drag and drop needs OLE on the thread, as the program's start-up sets it.
   OleInitialize(nullptr);
   ::testing::InitGoogleTest(&argc, argv);

@@ -30,6 +30,27 @@
 //                    follow the font are made of (GDI handles stay in their
 //                    process, so the program's own font is made again here)
 //
+// As a screen reader reads a control (CONTROL as for text):
+//   msaa CONTROL     its MSAA object (AccessibleObjectFromWindow, OBJID_CLIENT):
+//                    "name TEXT", "role N ROLE-TEXT", "state HEX WORD...",
+//                    "value TEXT"
+//   edit CONTROL     the edit messages: "length N" (WM_GETTEXTLENGTH),
+//                    "selection START END" (EM_GETSEL), "line-count N",
+//                    "first-visible N", "limit N"; of the caret's line (the
+//                    line of EM_LINEINDEX -1) "caret-line N", "caret-line-start
+//                    N", "caret-line-length N", "caret-line-text TEXT"
+//                    (WM_GETTEXT's at the line's offsets, as screen readers
+//                    read it) and "caret-line-got TEXT" (EM_GETLINE's: under
+//                    Wine 20 characters at most); "caret-at X Y", where the
+//                    system caret stands (GetGUIThreadInfo) in the control's
+//                    client coordinates, and "char-at-caret N", the index of
+//                    the character there (EM_CHARFROMPOS)
+//   wait-event KIND CONTROL MS  waits for a WinEvent of the control:
+//                    KIND value (EVENT_OBJECT_VALUECHANGE of its client
+//                    object) or caret (EVENT_OBJECT_LOCATIONCHANGE of
+//                    OBJID_CARET); prints "watching" once listening, then
+//                    "seen"
+//
 // In texts a tab, a line break and a backslash are written \t, \n, \r, \\.
 // Exit codes: 0 found (and done), 1 the window is not there (or did not come
 // or go in time), 2 usage, 3 the control is not there or does not answer.
@@ -37,9 +58,10 @@
 // has that name.
 
 #include <windows.h>
-// After windows.h, which it needs.
+// After windows.h, which they need.
 #include <fcntl.h>
 #include <io.h>
+#include <oleacc.h>
 #include <shellapi.h>
 
 #include <cstdint>
@@ -328,10 +350,166 @@ bool WaitFor(UINT ms, Found found) {
   }
 }
 
+int Usage();
+
+// --- As a screen reader reads a control -------------------------------------------
+
+// A BSTR's text; the BSTR is freed.
+std::wstring Taken(BSTR text) {
+  std::wstring taken = text != nullptr ? std::wstring(text, SysStringLen(text)) : std::wstring();
+  SysFreeString(text);
+  return taken;
+}
+
+std::wstring StateWords(LONG state) {
+  struct Word {
+    LONG flag;
+    const wchar_t* word;
+  };
+  static constexpr Word kWords[] = {
+      {STATE_SYSTEM_FOCUSED, L"focused"},       {STATE_SYSTEM_FOCUSABLE, L"focusable"},
+      {STATE_SYSTEM_READONLY, L"read-only"},    {STATE_SYSTEM_UNAVAILABLE, L"unavailable"},
+      {STATE_SYSTEM_INVISIBLE, L"invisible"},   {STATE_SYSTEM_PROTECTED, L"protected"},
+      {STATE_SYSTEM_SELECTABLE, L"selectable"}, {STATE_SYSTEM_MULTISELECTABLE, L"multiselectable"},
+  };
+  std::wstring words;
+  for (const Word& word : kWords) {
+    if ((state & word.flag) != 0) words += L"\t" + std::wstring(word.word);
+  }
+  return words;
+}
+
+int PrintAccessible(HWND control) {
+  IAccessible* object = nullptr;
+  if (FAILED(AccessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                                        reinterpret_cast<void**>(&object))) ||
+      object == nullptr) {
+    return kNoControl;
+  }
+  VARIANT self{};
+  self.vt = VT_I4;
+  self.lVal = CHILDID_SELF;
+  BSTR text = nullptr;
+  if (object->get_accName(self, &text) == S_OK) Print(L"name\t" + Escaped(Taken(text)));
+  VARIANT role{};
+  if (object->get_accRole(self, &role) == S_OK && role.vt == VT_I4) {
+    wchar_t roleText[128] = {};
+    GetRoleTextW(static_cast<DWORD>(role.lVal), roleText, 128);
+    Print(L"role\t" + Number(role.lVal) + L"\t" + roleText);
+  }
+  VARIANT state{};
+  if (object->get_accState(self, &state) == S_OK && state.vt == VT_I4) {
+    Print(L"state\t" + Hex(state.lVal) + StateWords(state.lVal));
+  }
+  text = nullptr;
+  if (object->get_accValue(self, &text) == S_OK) Print(L"value\t" + Escaped(Taken(text)));
+  object->Release();
+  return kFound;
+}
+
+// The edit messages as another process sends them: the system copies the
+// buffers of those below WM_USER (EM_GETSEL's, EM_GETLINE's) between the
+// processes, as it does WM_GETTEXT's.
+int PrintEditReading(HWND control) {
+  bool answered = true;
+  const auto send = [control, &answered](UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+    DWORD_PTR result = 0;
+    if (!SendMessageTimeoutW(control, message, wParam, lParam, SMTO_ABORTIFHUNG, kAnswerMs,
+                             &result)) {
+      answered = false;
+    }
+    return static_cast<LRESULT>(result);
+  };
+  Print(L"length\t" + Number(send(WM_GETTEXTLENGTH)));
+  DWORD start = 0;
+  DWORD end = 0;
+  send(EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  Print(L"selection\t" + Number(start) + L"\t" + Number(end));
+  Print(L"line-count\t" + Number(send(EM_GETLINECOUNT)));
+  Print(L"first-visible\t" + Number(send(EM_GETFIRSTVISIBLELINE)));
+  Print(L"limit\t" + Number(static_cast<DWORD>(send(EM_GETLIMITTEXT))));
+  const LRESULT lineStart = send(EM_LINEINDEX, static_cast<WPARAM>(-1));
+  const LRESULT line = send(EM_LINEFROMCHAR, static_cast<WPARAM>(lineStart));
+  Print(L"caret-line\t" + Number(line));
+  Print(L"caret-line-start\t" + Number(lineStart));
+  const LRESULT lineLength = send(EM_LINELENGTH, static_cast<WPARAM>(lineStart));
+  Print(L"caret-line-length\t" + Number(lineLength));
+  // The line as screen readers read an edit control's: from its text, at
+  // the line's offsets.
+  const std::optional<std::wstring> whole = TextOf(control, kWholeText);
+  if (!whole) answered = false;
+  const std::wstring shown = whole.value_or(std::wstring());
+  Print(L"caret-line-text\t" +
+        Escaped(lineStart >= 0 && static_cast<std::size_t>(lineStart) <= shown.size()
+                    ? shown.substr(static_cast<std::size_t>(lineStart),
+                                   static_cast<std::size_t>(std::max<LRESULT>(0, lineLength)))
+                    : std::wstring()));
+  // And through EM_GETLINE, the buffer's size in its first unit. Wine hands
+  // the control a buffer of 20 units from another process, whatever that
+  // size says: there this is the line's first 20 characters at most.
+  std::wstring text(1024, L'\0');
+  text[0] = static_cast<wchar_t>(text.size());
+  const LRESULT copied =
+      send(EM_GETLINE, static_cast<WPARAM>(line), reinterpret_cast<LPARAM>(text.data()));
+  text.resize(copied > 0 ? static_cast<std::size_t>(copied) : 0);
+  Print(L"caret-line-got\t" + Escaped(text));
+  GUITHREADINFO thread{};
+  thread.cbSize = sizeof thread;
+  if (GetGUIThreadInfo(GetWindowThreadProcessId(control, nullptr), &thread) &&
+      thread.hwndCaret == control) {
+    Print(L"caret-at\t" + Number(thread.rcCaret.left) + L"\t" + Number(thread.rcCaret.top));
+    const LRESULT at =
+        send(EM_CHARFROMPOS, 0, MAKELPARAM(thread.rcCaret.left, thread.rcCaret.top + 1));
+    Print(L"char-at-caret\t" + Number(at == -1 ? -1 : LOWORD(at)));
+  }
+  return answered ? kFound : kNoControl;
+}
+
+// What wait-event looks for, and whether it came.
+struct Awaited {
+  HWND control;
+  DWORD event;
+  LONG object;
+  bool seen = false;
+} awaited{};
+
+void CALLBACK OnWinEvent(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG /*child*/,
+                         DWORD, DWORD) {
+  if (window == awaited.control && event == awaited.event && object == awaited.object)
+    awaited.seen = true;
+}
+
+int WaitForEvent(HWND control, const std::wstring& kind, UINT ms) {
+  if (kind == L"value") {
+    awaited = {control, EVENT_OBJECT_VALUECHANGE, OBJID_CLIENT};
+  } else if (kind == L"caret") {
+    awaited = {control, EVENT_OBJECT_LOCATIONCHANGE, OBJID_CARET};
+  } else {
+    return Usage();
+  }
+  DWORD processId = 0;
+  GetWindowThreadProcessId(control, &processId);
+  // Out of context: the events come to this thread's queue.
+  HWINEVENTHOOK hook = SetWinEventHook(awaited.event, awaited.event, nullptr, OnWinEvent, processId,
+                                       0, WINEVENT_OUTOFCONTEXT);
+  if (hook == nullptr) return kNoControl;
+  Print(L"watching");
+  const bool seen = WaitFor(ms, [] {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    return awaited.seen;
+  });
+  UnhookWinEvent(hook);
+  if (!seen) return kNoControl;
+  Print(L"seen");
+  return kFound;
+}
+
 int Usage() {
   std::fputs(
       "usage: window_probe [--program NAME.exe] layout [main|box|dialog] | text CONTROL | area |\n"
-      "       tail N | wait-tail TEXT MS | wait-window MS | wait-gone MS | font FACE PIXELS\n",
+      "       tail N | wait-tail TEXT MS | wait-window MS | wait-gone MS | font FACE PIXELS |\n"
+      "       msaa CONTROL | edit CONTROL | wait-event value|caret CONTROL MS\n",
       stderr);
   return kUsage;
 }
@@ -398,6 +576,16 @@ int Run(const std::vector<std::wstring>& args) {
     HWND dialog = ProgramDialog(which == L"box");
     return dialog != nullptr ? PrintLayout(dialog) : kNoWindow;
   }
+  if ((command == L"msaa" || command == L"edit") && args.size() == 2) {
+    HWND control = FindControl(main, args[1]);
+    if (control == nullptr) return kNoControl;
+    return command == L"msaa" ? PrintAccessible(control) : PrintEditReading(control);
+  }
+  if (command == L"wait-event" && args.size() == 4) {
+    HWND control = FindControl(main, args[2]);
+    if (control == nullptr) return kNoControl;
+    return WaitForEvent(control, args[1], std::wcstoul(args[3].c_str(), nullptr, 10));
+  }
   if (command == L"text" && args.size() == 2) {
     HWND control = FindControl(main, args[1]);
     const std::optional<std::wstring> text =
@@ -455,6 +643,8 @@ int main() {
   LocalFree(argv);
   // No CR before each LF: the lines go to a test that reads them as text.
   _setmode(_fileno(stdout), _O_BINARY);
+  // MSAA objects of other processes come through COM.
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   if (args.size() >= 2 && args[0] == L"--program") {
     program_name = LowerCase(args[1]);
     args.erase(args.begin(), args.begin() + 2);
