@@ -476,16 +476,35 @@ class SaveProgressTest : public QObject {
     text.AppendListing({1, 30000000});
     QElapsedTimer clock;
     clock.start();
-    ProgressWatcher watcher(clock, [&](QProgressDialog*) { form->Close(); });
+    bool closed = false;
+    ProgressWatcher watcher(clock, [&](QProgressDialog*) {
+      form->Close();
+      closed = true;
+    });
     ShownDialogs shown;
+    // Looked at as each report returns: the watcher's own timer may still
+    // see the dialog in the report that closed the window, before the
+    // program has had its turn.
+    int reportsAfterClose = 0;
+    int dialogsAfterClose = 0;
     {
       TSaveProgress progress(form.get(), std::chrono::milliseconds(0));
-      listing::SaveListingFile(pipe.Name(), text, progress.Callback());
+      const listing::SaveProgress report = progress.Callback();
+      listing::SaveListingFile(pipe.Name(), text, [&](std::uint64_t written, std::uint64_t total) {
+        const bool goesOn = report(written, total);
+        if (closed) {
+          ++reportsAfterClose;
+          if (QApplication::activeModalWidget() != nullptr) ++dialogsAfterClose;
+          dialogsAfterClose += static_cast<int>(form->findChildren<QProgressDialog*>().size());
+        }
+        return goesOn;
+      });
     }
     QCOMPARE(pipe.Received(), text.ByteSize());
     QVERIFY(watcher.seen.size() >= 2);
+    QVERIFY(reportsAfterClose >= 2);
     QCOMPARE(shown.count, 1);
-    QCOMPARE(watcher.afterStop.size(), std::size_t{0});
+    QCOMPARE(dialogsAfterClose, 0);
   }
 
   void aShortSaveThroughTheCommandShowsNothing() {
