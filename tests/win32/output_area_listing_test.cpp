@@ -13,10 +13,13 @@
 #include "listing/list_range.h"
 #include "listing/memory_area.h"
 #include "listing/number_run.h"
+#include "tests/win32/output_area_fixture.h"
 
 namespace {
 
 using components::OutputAreaWindow;
+using output_area_fixture::CreateWindowFont;
+using output_area_fixture::RegisterHostClass;
 
 static_assert(listing::LendsItsText<OutputAreaWindow>,
               "the Windows output area takes a listing's steps in place");
@@ -25,18 +28,10 @@ constexpr wchar_t kHostClass[] = L"TarveloOutputAreaListingHost";
 
 class OutputAreaListingTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    WNDCLASSW windowClass{};
-    windowClass.lpfnWndProc = DefWindowProcW;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.lpszClassName = kHostClass;
-    RegisterClassW(&windowClass);
-  }
+  static void SetUpTestSuite() { RegisterHostClass(kHostClass); }
 
   void SetUp() override {
-    font = CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                       DEFAULT_PITCH | FF_SWISS, L"MS Sans Serif");
+    font = CreateWindowFont();
     // One top-level window for all the tests, as Wine withdraws a destroyed
     // one slowly without a window manager.
     static const HWND shared =

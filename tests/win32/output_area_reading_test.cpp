@@ -24,51 +24,25 @@
 #include "components/win32/output_area_probe.h"
 #include "components/win32/output_area_window.h"
 #include "components/win32/utf16_offsets.h"
-
-namespace components {
-
-std::vector<std::string> escapedErrors;
-
-void HandleEscapedError() noexcept {
-  try {
-    throw;
-  } catch (const std::exception& error) {
-    escapedErrors.emplace_back(error.what());
-  } catch (...) {
-    escapedErrors.emplace_back("?");
-  }
-}
-
-}  // namespace components
+#include "tests/win32/output_area_fixture.h"
 
 namespace {
 
 using components::OutputAreaWindow;
+using output_area_fixture::CreateWindowFont;
+using output_area_fixture::FullRangeText;
+using output_area_fixture::Listing;
+using output_area_fixture::RegisterHostClass;
 
 constexpr wchar_t kHostClass[] = L"TarveloReadingTestHost";
 const RECT kAreaBounds{192, 32, 192 + 473, 32 + 313};
 
-listing::AreaText Listing(std::int64_t lower, std::int64_t upper) {
-  listing::AreaText text;
-  text.AppendListing({lower, upper});
-  return text;
-}
-
 class ReadingTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    WNDCLASSW windowClass{};
-    windowClass.lpfnWndProc = DefWindowProcW;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = kHostClass;
-    RegisterClassW(&windowClass);
-  }
+  static void SetUpTestSuite() { RegisterHostClass(kHostClass); }
 
   void SetUp() override {
-    font = CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                       DEFAULT_PITCH | FF_SWISS, L"MS Sans Serif");
+    font = CreateWindowFont();
     static const HWND shared = CreateWindowExW(
         WS_EX_CONTROLPARENT, kHostClass, L"Тарвело", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 1200,
         420, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
@@ -505,8 +479,6 @@ TEST_F(ReadingTest, TheLineAtTheCaretAfterCtrlEndUpAndShiftEnd) {
 }
 
 // --- The full range: the view around the caret ------------------------------------------
-
-listing::AreaText FullRangeText() { return Listing(-2147483647 - 1, 2147483647); }
 
 TEST_F(ReadingTest, OnTheFullRangeTheMessagesReadTheViewAroundTheCaret) {
   SetText(FullRangeText());

@@ -21,46 +21,25 @@
 #include <utility>
 #include <vector>
 
-#include "components/handler_dispatch.h"
 #include "components/text_model/copy_limit.h"
 #include "components/text_model/output_area_commands.h"
 #include "components/win32/output_area_probe.h"
 #include "components/win32/utf16_offsets.h"
 #include "listing/format_number.h"
 #include "listing/number_run.h"
-
-namespace components {
-
-// What reached the error display.
-std::vector<std::string> escapedErrors;
-
-void HandleEscapedError() noexcept {
-  try {
-    throw;
-  } catch (const std::exception& error) {
-    escapedErrors.emplace_back(error.what());
-  } catch (...) {
-    escapedErrors.emplace_back("?");
-  }
-}
-
-}  // namespace components
+#include "tests/win32/output_area_fixture.h"
 
 namespace {
 
 using components::OutputAreaWindow;
+using output_area_fixture::CreateWindowFont;
+using output_area_fixture::FullRangeText;
+using output_area_fixture::Listing;
+using output_area_fixture::RegisterHostClass;
 
 constexpr wchar_t kHostClass[] = L"TarveloOutputAreaTestHost";
 constexpr int kAreaId = 100;
 const RECT kAreaBounds{192, 32, 192 + 473, 32 + 313};
-
-listing::AreaText Listing(std::int64_t lower, std::int64_t upper) {
-  listing::AreaText text;
-  text.AppendListing({lower, upper});
-  return text;
-}
-
-listing::AreaText FullRangeText() { return Listing(-2147483647 - 1, 2147483647); }
 
 // Commands that reached the host window: Enter and Esc in a dialog-style
 // loop ask it for IDOK and IDCANCEL.
@@ -191,23 +170,13 @@ std::string Narrowed(const std::wstring& text) { return components::Narrow(text)
 
 class OutputAreaWindowTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    WNDCLASSW windowClass{};
-    windowClass.lpfnWndProc = HostProc;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = kHostClass;
-    RegisterClassW(&windowClass);
-  }
+  static void SetUpTestSuite() { RegisterHostClass(kHostClass, HostProc); }
 
   void SetUp() override {
     components::escapedErrors.clear();
     hostCommands.clear();
     // The program's window font: 8 points of a sans-serif face.
-    font = CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                       DEFAULT_PITCH | FF_SWISS, L"MS Sans Serif");
+    font = CreateWindowFont();
     // One top-level window for all the tests: without a window manager,
     // Wine waits two seconds for one to withdraw a destroyed window.
     static const HWND shared = CreateWindowExW(
@@ -773,9 +742,7 @@ TEST_F(OutputAreaWindowTest, ANewFontLaysTheLinesOutAgain) {
   SetAreaText(Listing(1, 100000));
   const std::uint64_t lines = area->Layout().LineCount();
   const int height = area->LineHeight();
-  HFONT large =
-      CreateFontW(-22, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"MS Sans Serif");
+  HFONT large = CreateWindowFont(-22);
   SendMessageW(area->Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(large), TRUE);
   Pump();
   EXPECT_EQ(SendMessageW(area->Handle(), WM_GETFONT, 0, 0), reinterpret_cast<LRESULT>(large));

@@ -76,6 +76,7 @@
 #include <vector>
 
 #include "components/win32/output_area_probe.h"
+#include "tests/win32/probe_print.h"
 
 namespace {
 
@@ -91,46 +92,8 @@ constexpr DWORD_PTR kWholeText = DWORD_PTR{1} << 24;
 
 enum ExitCode { kFound = 0, kNoWindow = 1, kUsage = 2, kNoControl = 3 };
 
-std::string Utf8(std::wstring_view text) {
-  if (text.empty()) return {};
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                       nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size,
-                      nullptr, nullptr);
-  return out;
-}
-
-std::wstring Escaped(std::wstring_view text) {
-  std::wstring out;
-  for (const wchar_t c : text) {
-    switch (c) {
-      case L'\\':
-        out += L"\\\\";
-        break;
-      case L'\t':
-        out += L"\\t";
-        break;
-      case L'\n':
-        out += L"\\n";
-        break;
-      case L'\r':
-        out += L"\\r";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
-
-// Bytes to standard output as they are: a console would take them in its
-// own code page, a pipe (the test's) takes them unchanged.
-void Print(std::wstring_view line) {
-  const std::string bytes = Utf8(line) + "\n";
-  std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-  std::fflush(stdout);
-}
+using probe_print::Escaped;
+using probe_print::Print;
 
 std::wstring Number(std::int64_t value) { return std::to_wstring(value); }
 
