@@ -496,7 +496,7 @@ if [[ "$part" == full-range ]]; then
   start_program
   check "Од takes -2147483648" fill "$from" -2147483648
   check "До takes 2147483647" fill "$to" 2147483647
-  probe wait-tail "2147483647  " 1500000 >"$work/seen.txt" &
+  probe wait-tail "2147483647  " 600000 >"$work/seen.txt" &
   watcher=$!
   for ((i = 0; i < 600; i++)); do
     grep -q watching "$work/seen.txt" && break
