@@ -456,22 +456,27 @@ Please verify the correct file name was given.</source>
 </context>
 <context>
     <!-- Not Qt's words: the names of file types in the MIME database, which
-         has no Macedonian, for those a save dialog of *.txt files shows. -->
+         has no Macedonian, for those a save dialog of *.txt files shows;
+         each by the type's name, with the database's English beside it. -->
     <name>QMimeType</name>
     <message>
-        <source>plain text document</source>
+        <source>text/plain</source>
+        <extracomment>plain text document</extracomment>
         <translation>обичен текстуален документ</translation>
     </message>
     <message>
-        <source>README document</source>
+        <source>text/x-readme</source>
+        <extracomment>README document</extracomment>
         <translation>документ README</translation>
     </message>
     <message>
-        <source>CMake source code</source>
+        <source>text/x-cmake</source>
+        <extracomment>CMake source code</extracomment>
         <translation>изворен код за CMake</translation>
     </message>
     <message>
-        <source>Meson source code</source>
+        <source>text/x-meson</source>
+        <extracomment>Meson source code</extracomment>
         <translation>изворен код за Meson</translation>
     </message>
 </context>

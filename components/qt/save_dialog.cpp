@@ -43,12 +43,15 @@ class NameOnlyIconProvider : public QFileIconProvider {
     const QMimeType mime = types_.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
     const QString comment = mime.comment();
     if (comment.isEmpty()) return mime.name();
-    // The MIME database's name in the user's language where it has one; in
-    // English where it has none (Macedonian), which the program's own
-    // catalog then translates for the types a listing's folder shows.
-    // Called on the dialog's file-information thread, where translate() is
-    // safe.
-    return QCoreApplication::translate("QMimeType", comment.toUtf8().constData());
+    // The MIME database's name in the user's language where it has one. It
+    // has no Macedonian: the program's own catalog names the types a
+    // listing's folder shows, by the type's name, as the database's English
+    // words change between its versions ("plain text document" became
+    // "Plain text document"). Called on the dialog's file-information
+    // thread, where translate() is safe.
+    const QByteArray name = mime.name().toUtf8();
+    const QString own = QCoreApplication::translate("QMimeType", name.constData());
+    return own != mime.name() ? own : comment;
   }
 
  private:

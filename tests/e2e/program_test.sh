@@ -110,6 +110,17 @@ window_outer_size() {
 }
 
 file_holds() { [[ -f "$1" && "$(cat "$1")" == "$2" && $(stat -c %s "$1") -eq ${#2} ]]; }
+# Whether a save comes to write FILE with TEXT within a minute; if not, what
+# it holds, or which files the folder has instead.
+saved_file_holds() {
+  eventually 60 file_holds "$1" "$2" && return 0
+  if [[ -f "$1" ]]; then
+    echo "$1 holds $(printf '%q' "$(head -c 200 "$1")")"
+  else
+    echo "no $1; its folder has: $(ls -A "$(dirname "$1")" | tr '\n' ' ')"
+  fi
+  return 1
+}
 
 if [[ "$part" == main ]]; then
 # --- A listing, saved -------------------------------------------------------
@@ -121,7 +132,7 @@ click_to; type_text 5
 press_start
 save_as numbers
 check "numbers.txt holds the 15 bytes of the listing" \
-  eventually 60 file_holds "$work/numbers.txt" "1  2  3  4  5  "
+  saved_file_holds "$work/numbers.txt" "1  2  3  4  5  "
 
 # --- A bad bound: the error box, then the program goes on ----------------------
 click_from; key ctrl+a; type_text abc
@@ -133,7 +144,7 @@ check "Enter dismisses it" windows_titled Тарвело 1
 click_from; key ctrl+a; type_text 2
 press_start
 save_as again
-check "the program still answers" eventually 60 file_holds "$work/again.txt" "2  3  4  5  "
+check "the program still answers" saved_file_holds "$work/again.txt" "2  3  4  5  "
 
 # --- A wide listing, saved whole ---------------------------------------------
 click_from; key ctrl+a; type_text 1
@@ -232,7 +243,7 @@ if [[ "$part" == high-dpi ]]; then
   press_start
   save_as scaled
   check "its fields and buttons work there: scaled.txt holds the listing" \
-    file_holds "$work/scaled.txt" "1  2  3  4  5  "
+    saved_file_holds "$work/scaled.txt" "1  2  3  4  5  "
   xdotool windowactivate --sync "$WINDOW" 2>/dev/null || true
   key alt+F4
   wait_for_exit "$PROGRAM_PID"

@@ -42,7 +42,10 @@ check() {
 }
 
 message="box text: 'abc' is not a valid integer value."
-# The German name of plain text in the MIME database this machine has.
+# The English and German names of plain text in the MIME database this
+# machine has: its English changes between versions ("plain text document"
+# in Debian 12, "Plain text document" in 13).
+english_text=$(sed -n 's|^ *<comment>\(.*\)</comment>$|\1|p' /usr/share/mime/text/plain.xml)
 german_text=$(sed -n 's|^ *<comment xml:lang="de">\(.*\)</comment>$|\1|p' \
   /usr/share/mime/text/plain.xml)
 
@@ -51,7 +54,7 @@ output menu: &Undo|&Redo|Cu&t|&Copy|&Paste|&Delete|&Select All
 dialog buttons: &Save|Cancel
 dialog labels: Look in:|File &name:|Files of type:
 dialog columns: Name|Size|Type|Date Modified
-dialog file type: plain text document|whole
+dialog file type: $english_text|whole
 dialog list menu: &Rename|&Delete|Show &hidden files|&New Folder
 $message
 box button: OK"
