@@ -917,8 +917,28 @@ INSTANTIATE_TEST_SUITE_P(Drop, Dropping,
 // The entries of the context menu that a right click opens, each with "+"
 // when enabled, read while it is open.
 std::vector<std::wstring> menuSeen;
-// Keys pressed in the open menu; none: it is closed.
+// Keys pressed in the open menu, then a character typed there as whatever
+// keyboard layout is in use would type it; neither: it is closed.
 std::vector<WORD> menuKeys;
+wchar_t menuCharacter = 0;
+// Whether a menu was still open after its keys, and so closed by the test.
+bool menuLeftOpen = false;
+UINT_PTR menuGuard = 0;
+
+void CALLBACK CloseMenuLeftOpen(HWND, UINT, UINT_PTR timer, DWORD) {
+  KillTimer(nullptr, timer);
+  if (FindWindowW(L"#32768", nullptr) == nullptr) return;
+  menuLeftOpen = true;
+  EndMenu();
+}
+
+INPUT CharacterInput(wchar_t character, bool up) {
+  INPUT input{};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wScan = character;
+  input.ki.dwFlags = KEYEVENTF_UNICODE | (up ? KEYEVENTF_KEYUP : 0);
+  return input;
+}
 
 void CALLBACK ReadOpenMenu(HWND, UINT, UINT_PTR timer, DWORD) {
   HWND popup = FindWindowW(L"#32768", nullptr);
@@ -934,7 +954,7 @@ void CALLBACK ReadOpenMenu(HWND, UINT, UINT_PTR timer, DWORD) {
     entry = entry.substr(0, entry.find(L'\t'));
     menuSeen.push_back(entry + ((state & (MF_GRAYED | MF_DISABLED)) ? L"-" : L"+"));
   }
-  if (menuKeys.empty()) {
+  if (menuKeys.empty() && menuCharacter == 0) {
     EndMenu();
     return;
   }
@@ -944,8 +964,15 @@ void CALLBACK ReadOpenMenu(HWND, UINT, UINT_PTR timer, DWORD) {
     inputs.push_back(KeyInput(key, false, extended));
     inputs.push_back(KeyInput(key, true, extended));
   }
+  if (menuCharacter != 0) {
+    inputs.push_back(CharacterInput(menuCharacter, false));
+    inputs.push_back(CharacterInput(menuCharacter, true));
+  }
   menuKeys.clear();
+  menuCharacter = 0;
   SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+  // Keys that choose nothing would leave the test in the menu's loop.
+  menuGuard = SetTimer(nullptr, 0, 3000, CloseMenuLeftOpen);
 }
 
 class ContextMenu : public OutputAreaWindowTest {
@@ -958,6 +985,8 @@ class ContextMenu : public OutputAreaWindowTest {
           MouseInput(MOUSEEVENTF_RIGHTUP)});
     const DWORD until = GetTickCount() + 2000;
     while (menuSeen.empty() && GetTickCount() < until) Pump();
+    // The menu has closed: its guard has nothing more to do.
+    if (menuGuard != 0) KillTimer(nullptr, std::exchange(menuGuard, 0));
     return menuSeen;
   }
 };
@@ -994,10 +1023,14 @@ TEST_F(ContextMenu, OffersWhatApplies) {
 TEST_F(ContextMenu, AnAccessKeyChoosesItsEntry) {
   SetAreaText(listing::AreaText("1  2  "));
   Keys("Shift+Right");
-  // The access key of "Delete", as the entry names it.
+  // The access key of "Delete", as the entry names it. Typed as the
+  // character: a Cyrillic one has no key on a Latin keyboard layout.
   const bool macedonian = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_MACEDONIAN;
-  menuKeys = {static_cast<WORD>(macedonian ? VkKeyScanW(L'б') & 0xFF : 'D')};
+  menuCharacter = macedonian ? L'б' : L'd';
+  menuLeftOpen = false;
   Entries();
+  Pump();
+  EXPECT_FALSE(menuLeftOpen);
   EXPECT_EQ(AreaText(), "  2  ");
 }
 

@@ -598,6 +598,10 @@ int Run(const std::vector<std::wstring>& args) {
 }  // namespace
 
 int main() {
+  // Places and sizes as the screen has them: Wine 10, as Windows does, gives
+  // a program that does not say it is DPI-aware the places of a DPI-aware
+  // one's windows scaled down to 96 dpi.
+  SetProcessDPIAware();
   // The arguments as UTF-16, whatever the code page.
   int argc = 0;
   wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
