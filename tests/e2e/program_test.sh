@@ -159,13 +159,19 @@ check "and ends with the last number" test "$(tail -c 10 "$work/wide.txt")" == "
 # --- Accents: the caret steps over a letter with its accents whole -------------
 # "e" with an acute and a circumflex, then "x", pasted; End, Left, Left and
 # "^" put the "^" before the accented letter, never inside it.
-bytes_are() {  # bytes_are FILE "HEX BYTES"
-  local seen
-  seen=$(od -An -tx1 "$1" 2>/dev/null | tr -s ' \n' ' ' | sed 's/^ //; s/ $//')
-  [[ "$seen" == "$2" ]] || { echo "$1 holds $seen"; return 1; }
+hex_of() { od -An -tx1 "$1" | tr -s ' \n' ' ' | sed 's/^ //; s/ $//'; }
+file_bytes_are() { [[ -f "$1" && "$(hex_of "$1")" == "$2" ]]; }
+# Whether a save comes to write FILE with the bytes HEX within a minute.
+saved_bytes_are() {  # saved_bytes_are FILE "HEX BYTES"
+  eventually 60 file_bytes_are "$1" "$2" && return 0
+  if [[ -f "$1" ]]; then echo "$1 holds $(hex_of "$1")"; else echo "no $1"; fi
+  return 1
 }
+clipboard_holds() { [[ "$(xclip -o -selection clipboard 2>/dev/null)" == "$1" ]]; }
 paste_into_area() {
   printf '%s' "$1" | xclip -selection clipboard
+  # xclip takes the clipboard in a process of its own, after it has returned.
+  eventually 10 clipboard_holds "$1" || echo "the clipboard does not hold what xclip was given"
   click 300 100
   key ctrl+a Delete ctrl+v
 }
@@ -174,13 +180,13 @@ key End Left Left
 type_text '^'
 save_as accents
 check "End, Left, Left and ^ put the ^ before the accented e" \
-  bytes_are "$work/accents.txt" "5e 65 cc 81 cc 82 78"
+  saved_bytes_are "$work/accents.txt" "5e 65 cc 81 cc 82 78"
 paste_into_area $'e\xcc\x81\xcc\x82x'
 key Home Right
 type_text '^'
 save_as accents-right
 check "Home, Right and ^ put it after the e with its accents" \
-  bytes_are "$work/accents-right.txt" "65 cc 81 cc 82 5e 78"
+  saved_bytes_are "$work/accents-right.txt" "65 cc 81 cc 82 5e 78"
 
 
 # --- Alt+F4 ends it with exit code 0 -------------------------------------------
