@@ -69,14 +69,22 @@ control_line() {  # control_line CLASS#N [LAYOUT]
 }
 control_field() { control_line "$1" | cut -f "$2"; }
 
-# Clicks the middle of a control, at the place the probe reads; the X window
-# of a Wine window is its client area.
+# Clicks the middle of a control, at the place the probe reads. The X window
+# of a Wine window is its client area, in the screen's pixels; the probe
+# reads places as the program sees them. The two differ where Wine scales
+# the window to the screen: Wine 10 does, as Windows does, when the system's
+# DPI (LogPixels) is not the screen's, and Xvfb's screen has 96 dpi.
 click_control() {
-  local line x y
+  local line x y client screen
   line=$(control_line "$1")
   [[ -n "$line" ]] || { echo "no control $1 in the window"; return 1; }
   x=$(($(cut -f 4 <<<"$line") + $(cut -f 6 <<<"$line") / 2))
   y=$(($(cut -f 5 <<<"$line") + $(cut -f 7 <<<"$line") / 2))
+  client=$(awk -F'\t' '$1 == "client" { print $2; exit }' "$work/layout.txt")
+  screen=$(xwininfo -id "$WINDOW" | awk '/Width:/ { print $NF }')
+  if [[ -n "$client" && -n "$screen" && "$client" -gt 0 && "$screen" != "$client" ]]; then
+    x=$((x * screen / client)) y=$((y * screen / client))
+  fi
   xdotool mousemove --window "$WINDOW" "$x" "$y" click 1
   sleep 0.3
 }
