@@ -153,6 +153,17 @@ line_starts_with() { numbers_of "$SAID" && [[ $FIRST -eq $1 ]] || { echo "read '
 isolate="unshare --pid --fork --mount-proc --kill-child"
 [[ $(id -u) -eq 0 ]] || isolate="unshare --user --map-current-user --pid --fork --mount-proc --kill-child"
 $isolate true 2>/dev/null || isolate=""
+# Without a namespace, another Orca of this user (another build's test in
+# another chroot on the machine) is waited for: the tests end theirs within
+# minutes. A user's own screen reader is not, and the test says so.
+other_orcas() { pgrep -u "$(id -u)" -x orca >/dev/null; }
+if [[ -z "$isolate" ]] && other_orcas; then
+  eventually 240 eval '! other_orcas' || {
+    echo "another Orca of this user runs on this machine, and no process namespace can be"
+    echo "made to run the test's own beside it: $(pgrep -a -u "$(id -u)" -x orca | head -n 3)"
+    exit 1
+  }
+fi
 script -qfec "exec $isolate orca --debug-file /dev/tty -u '$work/prefs'" "$work/orca.log" \
   </dev/null >"$work/orca.out" 2>&1 &
 SCRIPT_PID=$!
