@@ -161,16 +161,27 @@ not_read_only() {
 # (EVENT_OBJECT_LOCATIONCHANGE of OBJID_CARET), as a screen reader waits for
 # it before it reads; then reads the edit messages into $work/edit.txt.
 keys_then_caret_event() {
-  local watcher i seen=0
+  local watcher i seen=0 started=$SECONDS
   probe wait-event caret "$area" 30000 >"$work/event.txt" &
   watcher=$!
   # A Wine process may take many seconds to start on a busy machine: the
   # keys go once the probe listens.
-  for ((i = 0; i < 600; i++)); do
+  for ((i = 0; i < 1200; i++)); do
     grep -q watching "$work/event.txt" && break
+    kill -0 "$watcher" 2>/dev/null || break
     sleep 0.1
   done
-  grep -q watching "$work/event.txt" || { echo "the probe did not start listening"; return 1; }
+  if ! grep -q watching "$work/event.txt"; then
+    if kill -0 "$watcher" 2>/dev/null; then
+      kill "$watcher" 2>/dev/null || true
+      wait "$watcher" 2>/dev/null || true
+      echo "the probe did not start listening in $((SECONDS - started)) s"
+    else
+      wait "$watcher" || seen=$?
+      echo "the probe ended with exit code $seen after $((SECONDS - started)) s, before it listened: $(cat "$work/event.txt")"
+    fi
+    return 1
+  fi
   key "$@"
   wait "$watcher" || seen=$?
   probe edit "$area" >"$work/edit.txt"
