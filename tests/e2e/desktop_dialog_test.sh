@@ -98,6 +98,7 @@ check "the chooser closes on Enter" chooser_gone
 check "the listing is saved as numbers.txt in the current folder" holds numbers.txt "1  2  3  "
 
 open_chooser
+key ctrl+a
 type_text 'a"b'
 key Return
 chooser_gone
@@ -108,6 +109,9 @@ check "a name with quotes is one name, taken as typed" holds 'a"b.txt' "1  2  3 
 echo old >exists
 list 4 5
 open_chooser
+# GTK selects the kept name once the chooser is up; a loaded machine may let
+# the typing come first, so the name is selected whole here.
+key ctrl+a
 type_text exists
 key Return
 check "an existing name asks no question" chooser_gone
