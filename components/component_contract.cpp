@@ -9,7 +9,7 @@
 #include "components/application.h"
 #include "components/button.h"
 #include "components/edit.h"
-#include "components/font_spec.h"
+#include "components/font_description.h"
 #include "components/form.h"
 #include "components/form_reader.h"
 #include "components/label.h"
@@ -83,7 +83,7 @@ concept SaveDialog = requires(T& dialog, const T& read, const std::string& text)
 
 template <typename T>
 concept Form = requires(T& form, const T& read, int n, const std::string& text,
-                        const TFontSpec& font) {
+                        const TFontDescription& font) {
   { read.ClassName() } -> std::convertible_to<std::string>;
   form.SetLeft(n);
   form.SetTop(n);

@@ -11,7 +11,7 @@
 
 #include "components/button.h"
 #include "components/edit.h"
-#include "components/font_spec.h"
+#include "components/font_description.h"
 #include "components/form.h"
 #include "components/form_description/form_description.h"
 #include "components/form_reader_parts.h"
@@ -88,21 +88,21 @@ TRichEdit::TScrollStyle ScrollStyle(const PropertyValue& value) {
 // write it on different scales, and bold says what the program needs.
 struct UnsupportedWeight {};
 
-TFontSpec Font(const PropertyValue& value) {
+TFontDescription Font(const PropertyValue& value) {
   const auto* font = std::get_if<FontValue>(&value);
   if (font == nullptr) throw WrongValue{};
   if (font->weight) throw UnsupportedWeight{};
-  TFontSpec spec;
-  spec.family = font->family;
+  TFontDescription described;
+  described.family = font->family;
   if (font->pointSize) {
     if (*font->pointSize <= 0 || *font->pointSize > 1000) throw WrongValue{};
-    spec.pointSize = static_cast<int>(*font->pointSize);
+    described.pointSize = static_cast<int>(*font->pointSize);
   }
-  spec.bold = font->bold.value_or(false);
-  spec.italic = font->italic.value_or(false);
-  spec.underline = font->underline.value_or(false);
-  spec.strikeOut = font->strikeOut.value_or(false);
-  return spec;
+  described.bold = font->bold.value_or(false);
+  described.italic = font->italic.value_or(false);
+  described.underline = font->underline.value_or(false);
+  described.strikeOut = font->strikeOut.value_or(false);
+  return described;
 }
 
 // The properties a class takes, each with what sets it.

@@ -37,15 +37,15 @@ void TForm::SetCaption(const std::string& caption) {
   setWindowTitle(QString::fromStdString(caption));
 }
 
-void TForm::SetFont(const TFontSpec& spec) {
+void TForm::SetFont(const TFontDescription& described) {
   QFont font;
   font.setStyleHint(QFont::SansSerif);  // where the family is missing
-  if (spec.family) font.setFamilies({QString::fromStdString(*spec.family)});
-  font.setPointSize(spec.pointSize);
-  font.setBold(spec.bold);
-  font.setItalic(spec.italic);
-  font.setUnderline(spec.underline);
-  font.setStrikeOut(spec.strikeOut);
+  if (described.family) font.setFamilies({QString::fromStdString(*described.family)});
+  font.setPointSize(described.pointSize);
+  font.setBold(described.bold);
+  font.setItalic(described.italic);
+  font.setUnderline(described.underline);
+  font.setStrikeOut(described.strikeOut);
   setFont(font);
 }
 

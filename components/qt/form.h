@@ -5,7 +5,7 @@
 #include <string>
 
 #include "components/component.h"
-#include "components/font_spec.h"
+#include "components/font_description.h"
 #include "components/form_description/resolution.h"
 #include "components/handler_table.h"
 #include "components/object.h"
@@ -41,7 +41,7 @@ class TForm : public QScrollArea, public TComponent {
   void SetCaption(const std::string& caption);
   std::string Caption() const { return windowTitle().toStdString(); }
   // The window's font, and its controls'.
-  void SetFont(const TFontSpec& font);
+  void SetFont(const TFontDescription& font);
 
   // The component of that name and class, for the form's references to its
   // components. Throws EReadError when there is none.

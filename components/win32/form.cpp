@@ -30,7 +30,7 @@ TForm::TForm(std::string className)
     : className_(std::move(className)), dpi_(ScreenPixelsPerInch()) {
   RegisterWindowClass();
   // The font the description gives, until it gives one.
-  SetFont(TFontSpec{});
+  SetFont(TFontDescription{});
   const std::wstring windowClass = Utf8ToWide(className_);
   handle_ = CreateWindowExW(kExtendedStyle, windowClass.c_str(), L"", kStyle, CW_USEDEFAULT,
                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
@@ -87,14 +87,14 @@ void TForm::SetCaption(const std::string& caption) {
 
 std::string TForm::Caption() const { return WindowTextUtf8(handle_); }
 
-void TForm::SetFont(const TFontSpec& spec) {
+void TForm::SetFont(const TFontDescription& described) {
   // Points at the screen's resolution: -11 pixels for 8 points at 96 dpi.
-  const std::wstring family = Utf8ToWide(spec.family.value_or("MS Sans Serif"));
-  const HFONT font =
-      CreateFontW(-MulDiv(spec.pointSize, dpi_, 72), 0, 0, 0, spec.bold ? FW_BOLD : FW_NORMAL,
-                  spec.italic ? TRUE : FALSE, spec.underline ? TRUE : FALSE,
-                  spec.strikeOut ? TRUE : FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, family.c_str());
+  const std::wstring family = Utf8ToWide(described.family.value_or("MS Sans Serif"));
+  const HFONT font = CreateFontW(
+      -MulDiv(described.pointSize, dpi_, 72), 0, 0, 0, described.bold ? FW_BOLD : FW_NORMAL,
+      described.italic ? TRUE : FALSE, described.underline ? TRUE : FALSE,
+      described.strikeOut ? TRUE : FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+      DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, family.c_str());
   if (font == nullptr) throw EPlatformError("Error creating font");
   const HFONT previous = std::exchange(font_, font);
   for (const auto& component : components_) {

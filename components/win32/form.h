@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "components/component.h"
-#include "components/font_spec.h"
+#include "components/font_description.h"
 #include "components/form_description/resolution.h"
 #include "components/handler_table.h"
 #include "components/object.h"
@@ -44,7 +44,7 @@ class TForm : public TObject, public TComponent {
   std::string Caption() const;
   // The window's font, and its controls'; pointSize at the screen's
   // resolution.
-  void SetFont(const TFontSpec& font);
+  void SetFont(const TFontDescription& font);
   HFONT Font() const noexcept { return font_; }
 
   void Loaded() override;
