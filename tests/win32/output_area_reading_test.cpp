@@ -24,6 +24,7 @@
 #include "components/win32/output_area_probe.h"
 #include "components/win32/output_area_window.h"
 #include "components/win32/utf16_offsets.h"
+#include "tests/support/googletest_under_wine.h"
 #include "tests/win32/output_area_fixture.h"
 
 namespace {
@@ -772,5 +773,6 @@ int main(int argc, char** argv) {
   // Screen readers get the area's object through COM.
   OleInitialize(nullptr);
   ::testing::InitGoogleTest(&argc, argv);
+  test_support::StartGoogleTestCleanupThread();
   return RUN_ALL_TESTS();
 }

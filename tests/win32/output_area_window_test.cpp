@@ -27,6 +27,7 @@
 #include "components/win32/utf16_offsets.h"
 #include "listing/format_number.h"
 #include "listing/number_run.h"
+#include "tests/support/googletest_under_wine.h"
 #include "tests/win32/output_area_fixture.h"
 
 namespace {
@@ -1049,5 +1050,6 @@ int main(int argc, char** argv) {
   // Drag and drop needs OLE on the thread, as the program's start-up sets it.
   OleInitialize(nullptr);
   ::testing::InitGoogleTest(&argc, argv);
+  test_support::StartGoogleTestCleanupThread();
   return RUN_ALL_TESTS();
 }

@@ -1,0 +1,36 @@
+#include "tests/support/googletest_under_wine.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// Set once a thread has been set up after the first, as the loader tells
+// the program's thread-attach callbacks.
+HANDLE threadAttached = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+
+void NTAPI OnThreadAttach(PVOID, DWORD reason, PVOID) {
+  if (reason == DLL_THREAD_ATTACH && threadAttached != nullptr) SetEvent(threadAttached);
+}
+
+}  // namespace
+
+// Among the image's TLS callbacks, which the loader calls for every thread
+// once the thread is ready to run.
+extern "C" __attribute__((section(".CRT$XLT"), used))
+const PIMAGE_TLS_CALLBACK test_support_on_thread_attach = OnThreadAttach;
+
+namespace test_support {
+
+void StartGoogleTestCleanupThread() {
+  { testing::ScopedTrace usesThePerThreadState(__FILE__, __LINE__, ""); }
+  if (threadAttached == nullptr || WaitForSingleObject(threadAttached, 60'000) != WAIT_OBJECT_0) {
+    std::fprintf(stderr, "GoogleTest's cleanup thread was not set up within a minute\n");
+    std::exit(1);
+  }
+}
+
+}  // namespace test_support

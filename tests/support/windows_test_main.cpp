@@ -1,0 +1,10 @@
+// The Windows test programs' main, in place of GoogleTest's own.
+#include <gtest/gtest.h>
+
+#include "tests/support/googletest_under_wine.h"
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  test_support::StartGoogleTestCleanupThread();
+  return RUN_ALL_TESTS();
+}
