@@ -8,8 +8,8 @@
 
 namespace {
 
-// Set once a thread has been set up after the first, as the loader tells
-// the program's thread-attach callbacks.
+// Set when a thread has been set up, as the loader tells the program's
+// thread-attach callbacks.
 HANDLE threadAttached = CreateEventW(nullptr, TRUE, FALSE, nullptr);
 
 void NTAPI OnThreadAttach(PVOID, DWORD reason, PVOID) {
@@ -26,6 +26,8 @@ const PIMAGE_TLS_CALLBACK test_support_on_thread_attach = OnThreadAttach;
 namespace test_support {
 
 void StartGoogleTestCleanupThread() {
+  // Threads started before (OLE's, say) do not count.
+  if (threadAttached != nullptr) ResetEvent(threadAttached);
   { testing::ScopedTrace usesThePerThreadState(__FILE__, __LINE__, ""); }
   if (threadAttached == nullptr || WaitForSingleObject(threadAttached, 60'000) != WAIT_OBJECT_0) {
     std::fprintf(stderr, "GoogleTest's cleanup thread was not set up within a minute\n");
