@@ -153,25 +153,6 @@ line_starts_with() { numbers_of "$SAID" && [[ $FIRST -eq $1 ]] || { echo "read '
 isolate="unshare --pid --fork --mount-proc --kill-child"
 [[ $(id -u) -eq 0 ]] || isolate="unshare --user --map-current-user --pid --fork --mount-proc --kill-child"
 $isolate true 2>/dev/null || isolate=""
-# Without a namespace, another Orca of this user (another build's test in
-# another chroot on the machine) is waited for: the tests end theirs within
-# minutes. A user's own screen reader is not, and the test says so.
-other_orcas() { pgrep -u "$(id -u)" -x orca >/dev/null; }
-if [[ -z "$isolate" ]] && other_orcas; then
-  eventually 240 eval '! other_orcas' || {
-    echo "another Orca of this user runs on this machine, and no process namespace can be"
-    echo "made to run the test's own beside it: $(pgrep -a -u "$(id -u)" -x orca | head -n 3)"
-    exit 1
-  }
-fi
-script -qfec "exec $isolate orca --debug-file /dev/tty -u '$work/prefs'" "$work/orca.log" \
-  </dev/null >"$work/orca.out" 2>&1 &
-SCRIPT_PID=$!
-for ((i = 0; i < 100; i++)); do
-  ORCA_PID=$(pgrep -P "$SCRIPT_PID" | head -n 1 || true)
-  [[ -n "$ORCA_PID" ]] && break
-  sleep 0.1
-done
 # Orca listens once the accessibility registry has its listeners.
 a11y_bus=""
 orca_listens() {
@@ -181,10 +162,54 @@ orca_listens() {
     --dest=org.a11y.atspi.Registry /org/a11y/atspi/registry \
     org.a11y.atspi.Registry.GetRegisteredEvents 2>/dev/null | grep -q 'Object:TextCaretMoved'
 }
-for ((i = 0; i < 600; i++)); do
-  orca_listens && break
-  kill -0 "$SCRIPT_PID" 2>/dev/null || { echo "Orca ended:"; tail -5 "$work/orca.log"; exit 1; }
-  sleep 0.1
+# Starts Orca and waits until it listens. Exits 2 when Orca refused to run
+# beside another, 1 when it ended for another reason.
+start_orca() {
+  script -qfec "exec $isolate orca --debug-file /dev/tty -u '$work/prefs'" "$work/orca.log" \
+    </dev/null >"$work/orca.out" 2>&1 &
+  SCRIPT_PID=$!
+  for ((i = 0; i < 100; i++)); do
+    ORCA_PID=$(pgrep -P "$SCRIPT_PID" | head -n 1 || true)
+    [[ -n "$ORCA_PID" ]] && break
+    sleep 0.1
+  done
+  for ((i = 0; i < 600; i++)); do
+    orca_listens && return 0
+    if ! kill -0 "$SCRIPT_PID" 2>/dev/null; then
+      grep -q 'Another screen reader process is already running' "$work/orca.log" && return 2
+      echo "Orca ended:"
+      tail -5 "$work/orca.log"
+      return 1
+    fi
+    sleep 0.1
+  done
+}
+# Without a namespace, another Orca of this user (another build's test in
+# another chroot on the machine) is waited for: the tests end theirs within
+# minutes. Two tests that started theirs at once, and were each refused for
+# the other's, try again after pauses of different lengths. A user's own
+# screen reader is waited for too but never replaced, and the test says so.
+other_orcas() { pgrep -u "$(id -u)" -x orca >/dev/null; }
+wait_for_other_orcas() {
+  eventually 240 eval '! other_orcas' || {
+    echo "another Orca of this user runs on this machine, and no process namespace can be"
+    echo "made to run the test's own beside it: $(pgrep -a -u "$(id -u)" -x orca | head -n 3)"
+    exit 1
+  }
+}
+[[ -n "$isolate" ]] || wait_for_other_orcas
+for ((attempt = 1; ; attempt++)); do
+  started=0
+  start_orca || started=$?
+  [[ $started -eq 1 ]] && exit 1
+  [[ $started -eq 0 ]] && break
+  if [[ -n "$isolate" || $attempt -eq 5 ]]; then
+    echo "Orca refused to run beside another Orca $attempt times:"
+    tail -5 "$work/orca.log"
+    exit 1
+  fi
+  wait_for_other_orcas
+  sleep "$((RANDOM % 40 / 10)).$((RANDOM % 10))"
 done
 check "Orca listens to the accessibility bus" orca_listens
 
