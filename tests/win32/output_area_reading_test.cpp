@@ -24,7 +24,7 @@
 #include "components/win32/output_area_probe.h"
 #include "components/win32/output_area_window.h"
 #include "components/win32/utf16_offsets.h"
-#include "tests/support/googletest_under_wine.h"
+#include "tests/win32/googletest_under_wine.h"
 #include "tests/win32/output_area_fixture.h"
 
 namespace {

@@ -27,7 +27,7 @@
 #include "components/win32/utf16_offsets.h"
 #include "listing/format_number.h"
 #include "listing/number_run.h"
-#include "tests/support/googletest_under_wine.h"
+#include "tests/win32/googletest_under_wine.h"
 #include "tests/win32/output_area_fixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "tests/support/googletest_under_wine.h"
+#include "tests/win32/googletest_under_wine.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>

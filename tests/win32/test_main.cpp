@@ -1,7 +1,7 @@
 // The Windows test programs' main, in place of GoogleTest's own.
 #include <gtest/gtest.h>
 
-#include "tests/support/googletest_under_wine.h"
+#include "tests/win32/googletest_under_wine.h"
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
