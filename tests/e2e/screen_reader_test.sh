@@ -162,7 +162,7 @@ orca_listens() {
     --dest=org.a11y.atspi.Registry /org/a11y/atspi/registry \
     org.a11y.atspi.Registry.GetRegisteredEvents 2>/dev/null | grep -q 'Object:TextCaretMoved'
 }
-# Starts Orca and waits until it listens. Exits 2 when Orca refused to run
+# Starts Orca and waits until it listens. Returns 2 when Orca refused to run
 # beside another, 1 when it ended for another reason.
 start_orca() {
   script -qfec "exec $isolate orca --debug-file /dev/tty -u '$work/prefs'" "$work/orca.log" \
@@ -183,6 +183,7 @@ start_orca() {
     fi
     sleep 0.1
   done
+  # Still not listening: the check below says so.
 }
 # Without a namespace, another Orca of this user (another build's test in
 # another chroot on the machine) is waited for: the tests end theirs within

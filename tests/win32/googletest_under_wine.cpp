@@ -21,9 +21,9 @@ void NTAPI OnThreadAttach(PVOID, DWORD reason, PVOID) {
 // Among the image's TLS callbacks, which the loader calls for every thread
 // once the thread is ready to run.
 extern "C" __attribute__((section(".CRT$XLT"), used))
-const PIMAGE_TLS_CALLBACK test_support_on_thread_attach = OnThreadAttach;
+const PIMAGE_TLS_CALLBACK win32_test_on_thread_attach = OnThreadAttach;
 
-namespace test_support {
+namespace win32_test {
 
 void StartGoogleTestCleanupThread() {
   // Threads started before (OLE's, say) do not count.
@@ -35,4 +35,4 @@ void StartGoogleTestCleanupThread() {
   }
 }
 
-}  // namespace test_support
+}  // namespace win32_test

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace test_support {
+namespace win32_test {
 
 // On Windows, GoogleTest starts a thread the first time a thread of the
 // program uses its per-thread state (a SCOPED_TRACE, a failure); that thread
@@ -11,4 +11,4 @@ namespace test_support {
 // system has set it up; it exits the program if that takes over a minute.
 void StartGoogleTestCleanupThread();
 
-}  // namespace test_support
+}  // namespace win32_test

@@ -773,6 +773,6 @@ int main(int argc, char** argv) {
   // Screen readers get the area's object through COM.
   OleInitialize(nullptr);
   ::testing::InitGoogleTest(&argc, argv);
-  test_support::StartGoogleTestCleanupThread();
+  win32_test::StartGoogleTestCleanupThread();
   return RUN_ALL_TESTS();
 }

@@ -1050,6 +1050,6 @@ int main(int argc, char** argv) {
   // Drag and drop needs OLE on the thread, as the program's start-up sets it.
   OleInitialize(nullptr);
   ::testing::InitGoogleTest(&argc, argv);
-  test_support::StartGoogleTestCleanupThread();
+  win32_test::StartGoogleTestCleanupThread();
   return RUN_ALL_TESTS();
 }

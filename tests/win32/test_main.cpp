@@ -5,6 +5,6 @@
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
-  test_support::StartGoogleTestCleanupThread();
+  win32_test::StartGoogleTestCleanupThread();
   return RUN_ALL_TESTS();
 }
