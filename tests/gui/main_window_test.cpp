@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFontInfo>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
 #include <memory>
@@ -205,6 +206,38 @@ class MainWindowTest : public QObject {
     QTest::mouseClick(form->Edit2, Qt::LeftButton, Qt::NoModifier, QPoint(4, 10));
     QCOMPARE(Focused(), form->Edit2);
     QCOMPARE(form->Edit2->selectedText(), QString());
+  }
+
+  // A bound of any length is taken whole: "0" × 39,999 and "5" is 5, not the
+  // zeros that a field's limit would leave of it.
+  void aPastedBoundOfAnyLengthIsTakenWhole() {
+    const QString five = QString(39999, u'0') + u'5';
+    QApplication::clipboard()->setText(five);
+    QTest::mouseClick(form->Edit1, Qt::LeftButton);
+    QTest::keyClick(form->Edit1, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(form->Edit1->text().size(), five.size());
+    QTest::mouseClick(form->Edit2, Qt::LeftButton);
+    QTest::keyClicks(form->Edit2, QStringLiteral("5"));
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    QTRY_COMPARE(AreaWidgetText(), QStringLiteral("5  "));
+  }
+
+  // With no access keys on the form, Alt with a letter is nothing: in a
+  // field as in the output area, it types nothing.
+  void altWithALetterTypesNothing_data() {
+    QTest::addColumn<QString>("where");
+    for (const char* where : {"Edit1", "Edit2", "re1"}) QTest::newRow(where) << where;
+  }
+  void altWithALetterTypesNothing() {
+    QFETCH(QString, where);
+    FocusByTab(Control(where));
+    QTest::keyClicks(Focused(), QStringLiteral("5"));
+    Press(Qt::Key_P, Qt::AltModifier);
+    Press(Qt::Key_1, Qt::AltModifier | Qt::ShiftModifier);
+    const QString typed =
+        where == u"re1" ? AreaWidgetText() : qobject_cast<QLineEdit*>(Control(where))->text();
+    QCOMPARE(typed, QStringLiteral("5"));
+    QCOMPARE(Focused(), Control(where));
   }
 
   void enterInTheOutputAreaInsertsNoLineBreak() {
