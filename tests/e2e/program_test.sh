@@ -3,7 +3,10 @@
 # mouse clicks and key presses through xdotool, results read from the screen
 # (window titles and places) and from the files it saves.
 #   program_test.sh PROGRAM              every part but the full range
-#   program_test.sh PROGRAM full-range   the full 32-bit range, listed and saved
+#   program_test.sh PROGRAM full-range CURSOR_PROBE
+#                                        the full 32-bit range, listed (with
+#                                        the wait cursor, read by
+#                                        CURSOR_PROBE) and saved
 #   program_test.sh PROGRAM high-dpi     at 192 pixels per inch, with Qt
 #                                        scaling the fonts alone
 set -euo pipefail
@@ -265,7 +268,17 @@ if [[ "$part" == full-range ]]; then
   click_from; type_text -2147483648
   click_to; type_text 2147483647
   printf '' | xclip -selection clipboard
+  # The pointer rests on «Почни» with the cursor it shows there; the probe
+  # then sees the listing's wait cursor come and go.
+  xdotool mousemove --window "$WINDOW" 88 76
+  sleep 0.5
+  "$3" 120 600 >"$work/cursor.txt" 2>&1 &
+  cursor_probe=$!
+  eventually 60 grep -qx ready "$work/cursor.txt" || echo "the cursor probe did not start"
   press_start
+  wait "$cursor_probe" || true
+  check "the wait cursor shows while the program lists, and goes when it is done" \
+    test "$(tr '\n' ' ' <"$work/cursor.txt")" == "ready changed back "
   # The window takes these once the listing is done: the last line, copied.
   # Listing 2^32 numbers took over five minutes on a busy machine.
   click 300 100

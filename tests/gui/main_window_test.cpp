@@ -10,6 +10,7 @@
 
 #include "app/Unit1.h"
 #include "app/error_display.h"
+#include "components/wait_cursor.h"
 #include "gui_test_support.h"
 #include "listing/list_range.h"
 #include "listing/memory_area.h"
@@ -299,6 +300,29 @@ class MainWindowTest : public QObject {
     form->Edit2->setText(QStringLiteral("2"));
     QTest::mouseClick(form->Button1, Qt::LeftButton);
     QTRY_COMPARE(AreaWidgetText(), QStringLiteral("1  2  "));
+  }
+
+  // The wait cursor that «Почни» shows while it lists (seen from outside,
+  // in the end-to-end test) is taken back when the listing fails too, before
+  // the error shows; waits within waits keep it until the outermost ends.
+  void theWaitCursorIsTakenBackAfterAFailedListing() {
+    form->Edit1->setText(QStringLiteral("1"));
+    form->Edit2->setText(QStringLiteral("x"));
+    gui_test::BoxWatcher box;
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    QVERIFY(box.seen.shown);
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    QVERIFY(!components::TWaitCursor::Shown());
+    {
+      const components::TWaitCursor outer;
+      {
+        const components::TWaitCursor inner;
+        QVERIFY(QGuiApplication::overrideCursor() != nullptr);
+      }
+      QVERIFY(QGuiApplication::overrideCursor() != nullptr);
+      QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    }
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
   }
 
   void aWideListingIsHeldWhole() {
