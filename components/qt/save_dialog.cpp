@@ -213,6 +213,16 @@ QString StartFolder() {
   return QDir::homePath();
 }
 
+// The window the dialog belongs to, which the window manager puts it over:
+// its owner's, the form's, also before a first click has made that window
+// the active one; else the active one.
+QWidget* OwnerWindow(QObject* owner) {
+  for (QObject* at = owner; at != nullptr; at = at->parent()) {
+    if (auto* widget = qobject_cast<QWidget*>(at)) return widget->window();
+  }
+  return QApplication::activeWindow();
+}
+
 }  // namespace
 
 TSaveDialog::TSaveDialog(QObject* parent) : QObject(parent) {}
@@ -227,12 +237,15 @@ QStringList TSaveDialog::NameFilters() const {
 
 bool TSaveDialog::Execute() {
   NameOnlyIconProvider icons;  // made first: the dialog's file list asks it to the end
-  OneNameDialog dialog(QApplication::activeWindow());
+  OneNameDialog dialog(OwnerWindow(parent()));
   if (!dialog.IsTheDesktops()) {
     dialog.setIconProvider(&icons);
     // Qt's own from here on, whatever the settings below would allow.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
   }
+  // The desktop's dialog takes no title of its own, where Qt's own names
+  // itself "Save As": the same words for both, in the user's language.
+  dialog.setWindowTitle(QCoreApplication::translate("QFileDialog", "Save As"));
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
