@@ -99,7 +99,7 @@ class FakeHost : public OutputAreaHost {
     return true;
   }
   void Beep() override { ++beeps; }
-  void ShowContextMenu(int x, int y) override { menusAt.push_back({x, y}); }
+  void ShowContextMenu(int x, int y) override { menusAt.emplace_back(x, y); }
   void CaretMoved() override {}
   void AccessibilityChanged(unsigned changes) override { accessibility.push_back(changes); }
 
