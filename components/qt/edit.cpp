@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,19 @@ TEdit::TEdit(QWidget* parent) : TControlOf<QLineEdit>(parent) {
 }
 
 void TEdit::keyPressEvent(QKeyEvent* event) {
+  // The context menu's keys, as in the output area: Qt's field knows only
+  // the Menu key, and that through the window system.
+  const std::optional<text_model::KeyCode> menuKey =
+      event->key() == Qt::Key_F10    ? std::optional(text_model::KeyCode::kF10)
+      : event->key() == Qt::Key_Menu ? std::optional(text_model::KeyCode::kMenu)
+                                     : std::nullopt;
+  if (menuKey && !(event->modifiers() & Qt::MetaModifier) &&
+      text_model::OpensContextMenu({*menuKey, TableModifiers(event->modifiers())})) {
+    const QPoint below = cursorRect().bottomLeft();
+    QContextMenuEvent menu(QContextMenuEvent::Keyboard, below, mapToGlobal(below));
+    contextMenuEvent(&menu);
+    return;
+  }
   // Alt with a letter types nothing, as in the output area, where Qt's field
   // would type the letter. With Ctrl it is the field's shortcut, or nothing.
   if (!event->text().isEmpty() && event->text().at(0).isPrint() &&

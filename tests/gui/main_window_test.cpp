@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QFontInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTest>
 #include <memory>
@@ -239,6 +240,23 @@ class MainWindowTest : public QObject {
         where == u"re1" ? AreaWidgetText() : qobject_cast<QLineEdit*>(Control(where))->text();
     QCOMPARE(typed, QStringLiteral("5"));
     QCOMPARE(Focused(), Control(where));
+  }
+
+  // The context menu's keys open a field's menu too, as the output area's.
+  void theMenuKeysOpenAFieldsMenu_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Shift+F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+    QTest::newRow("Menu") << int(Qt::Key_Menu) << int(Qt::NoModifier);
+  }
+  void theMenuKeysOpenAFieldsMenu() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    FocusByTab(form->Edit2);
+    Press(key, Qt::KeyboardModifiers(modifiers));
+    QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr);
+    QApplication::activePopupWidget()->close();
+    QTRY_COMPARE(Focused(), form->Edit2);
   }
 
   void enterInTheOutputAreaInsertsNoLineBreak() {
