@@ -191,6 +191,39 @@ save_as accents-right
 check "Home, Right and ^ put it after the e with its accents" \
   saved_bytes_are "$work/accents-right.txt" "65 cc 81 cc 82 5e 78"
 
+# --- At the limit, a paste takes no part of a character --------------------------
+# 255 characters, then "e" with an acute: the "e" alone would fit, and is
+# left out with its accent.
+paste_into_area "$(printf 'a%.0s' {1..255})"
+printf '%s' $'e\xcc\x81' | xclip -selection clipboard
+eventually 10 clipboard_holds $'e\xcc\x81' || echo "the clipboard does not hold what xclip was given"
+key ctrl+End ctrl+v
+save_as limit
+check "a pasted accented letter that does not fit whole is left out" \
+  saved_file_holds "$work/limit.txt" "$(printf 'a%.0s' {1..255})"
+
+# --- Alt with a letter types nothing in a field ----------------------------------
+click_from; key ctrl+a; type_text 3
+click_to; key ctrl+a; type_text 4
+key alt+p
+press_start
+save_as alt
+check "Alt+P in «До» typed nothing: the listing 3..4" saved_file_holds "$work/alt.txt" "3  4  "
+
+# --- The Menu key and Shift+F10 open one context menu, below the caret ----------
+# The program's windows on the screen besides the main one: its menus.
+menus_open() {
+  [[ $(xdotool search --onlyvisible --classname tarvelo 2>/dev/null | grep -cvx "$WINDOW") -eq $1 ]]
+}
+paste_into_area "12 34"
+key End
+for menu_key in Menu shift+F10; do
+  key "$menu_key"
+  check "$menu_key opens the output area's menu" eventually 10 menus_open 1
+  key Escape
+  check "and Esc closes it" eventually 10 menus_open 0
+done
+
 
 # --- Alt+F4 ends it with exit code 0 -------------------------------------------
 xdotool windowactivate --sync "$WINDOW" 2>/dev/null || true
