@@ -3,6 +3,7 @@
 // Macedonian, as CMake runs it: every column of the dialog's file list and
 // every entry of its side bar shows its text whole, and the message box
 // grows with its font, its icon too.
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
@@ -11,6 +12,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
@@ -61,6 +63,16 @@ class DialogFitTest : public QObject {
         cut << QStringLiteral("side bar \"%1\"").arg(entry.data().toString());
       }
     }
+    // The folder it shows, which its box elides in the middle when narrow.
+    if (const auto* lookIn = dialog.findChild<QComboBox*>(QStringLiteral("lookInCombo"))) {
+      QStyleOptionComboBox option;
+      option.initFrom(lookIn);
+      const QRect field = lookIn->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                          QStyle::SC_ComboBoxEditField, lookIn);
+      if (field.width() < lookIn->fontMetrics().horizontalAdvance(lookIn->currentText())) {
+        cut << QStringLiteral("folder \"%1\"").arg(lookIn->currentText());
+      }
+    }
     if (!dialog.screen()->availableGeometry().contains(dialog.frameGeometry())) {
       cut << QStringLiteral("off the screen");
     }
@@ -69,9 +81,12 @@ class DialogFitTest : public QObject {
 
  private Q_SLOTS:
   void initTestCase() {
+    QVERIFY(folder.isValid());
+    // Qt's dialog keeps its sizes among the user's settings: none from an
+    // earlier run.
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder.filePath(QStringLiteral("config"))));
     gui_test::SetUpAsTheProgram();
     components::InstallQtTranslations();
-    QVERIFY(folder.isValid());
     // A listing's file, of 392 bytes, in the folder the dialog opens in.
     QFile numbers(folder.filePath(QStringLiteral("numbers.txt")));
     QVERIFY(numbers.open(QIODevice::WriteOnly));
