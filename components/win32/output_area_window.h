@@ -130,6 +130,7 @@ class OutputAreaWindow final : public listing::OutputArea, private text_model::O
   std::optional<std::string> ClipboardText(std::uint64_t maxCharacters) const override;
   bool SetClipboardText(std::string_view text) override;
   void Beep() override;
+  void ShowContextMenu(int x, int y) override;
   void CaretMoved() override;
   void AccessibilityChanged(unsigned changes) override;
 
@@ -137,7 +138,8 @@ class OutputAreaWindow final : public listing::OutputArea, private text_model::O
   void OnVerticalScroll(int request);
   bool OnKeyDown(WPARAM key);
   void OnChar(wchar_t unit, int repeat);
-  void ShowContextMenu(LPARAM screenPoint);
+  void OnContextMenu(LPARAM screenPoint);
+  void ShowContextMenuAt(POINT screenPoint);
   bool CreateCaretForFocus();
   // Dropping: the effect a drop would have, and the drop itself.
   DWORD DropEffect(DWORD keyState, DWORD allowed) const;
@@ -159,6 +161,7 @@ class OutputAreaWindow final : public listing::OutputArea, private text_model::O
   // What the vertical bar was last set to: setting it redraws it.
   std::optional<text_model::ScrollBarState> shownBar_;
   wchar_t highSurrogate_ = 0;  // the first half of a typed pair
+  WPARAM menuKey_ = 0;         // the key that opened the context menu, until it is up
 
   bool caretCreated_ = false;
   bool caretShown_ = false;
