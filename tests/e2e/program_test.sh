@@ -171,7 +171,7 @@ clipboard_holds() { [[ "$(xclip -o -selection clipboard 2>/dev/null)" == "$1" ]]
 paste_into_area() {
   printf '%s' "$1" | xclip -selection clipboard
   # xclip takes the clipboard in a process of its own, after it has returned.
-  eventually 10 clipboard_holds "$1" || echo "the clipboard does not hold what xclip was given"
+  eventually "$X_WAIT" clipboard_holds "$1" || echo "the clipboard does not hold what xclip was given"
   click 300 100
   key ctrl+a Delete ctrl+v
 }

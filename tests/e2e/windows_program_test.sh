@@ -308,7 +308,7 @@ check "WM_GETTEXT gives the same text" text_is "$area" "$(listing 1 10)"
 if ((dpi != 96)); then
   xdotool windowactivate --sync "$WINDOW" 2>/dev/null || true
   key alt+F4
-  wait_for_exit "$PROGRAM_PID" 30
+  wait_for_exit "$PROGRAM_PID"
   check "Alt+F4 ends the program with exit code 0" test "$EXIT_CODE" -eq 0
   echo "$passes passed, $failures failed"
   [[ $failures -eq 0 ]]
@@ -497,14 +497,14 @@ check "and saves it whole, in the dialog's last folder" \
 # --- Alt+F4 ends it with exit code 0 ---------------------------------------------------
 xdotool windowactivate --sync "$WINDOW" 2>/dev/null || true
 key alt+F4
-wait_for_exit "$PROGRAM_PID" 30
+wait_for_exit "$PROGRAM_PID"
 check "Alt+F4 ends the program with exit code 0" test "$EXIT_CODE" -eq 0
 
 # --- So does «Излез» -----------------------------------------------------------------------
 start_program
 echo "start-up under Wine, a second time: $START_UP_MS ms"
 click_control "$exit_button"
-wait_for_exit "$PROGRAM_PID" 30
+wait_for_exit "$PROGRAM_PID"
 check "«Излез» ends the program with exit code 0" test "$EXIT_CODE" -eq 0
 check "and its window is gone" probe wait-gone 5000
 
