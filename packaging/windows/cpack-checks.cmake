@@ -8,7 +8,8 @@ if(CPACK_GENERATOR STREQUAL "NSIS")
     set(CPACK_NSIS_EXECUTABLE "${makensis}")
   else()
     message(FATAL_ERROR "The installer needs makensis, of the Debian package nsis, which is not "
-      "installed: scripts/ensure-packages scripts/packages-windows.txt installs it with the rest "
-      "of the Windows build's packages. The zip alone: cpack -G ZIP")
+      "installed. In the source tree, ./scripts/ensure-packages scripts/packages-windows.txt "
+      "installs it with the rest of the Windows build's packages; then run cpack again. The zip "
+      "alone: cpack -G ZIP")
   endif()
 endif()
