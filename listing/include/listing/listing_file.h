@@ -30,12 +30,19 @@ using SaveProgress = std::function<bool(std::uint64_t written, std::uint64_t tot
 // 0666 less the umask. A symbolic link is written through: the file it
 // points to is replaced, the link stays.
 //
+// In a sticky folder anyone may write to (/tmp), the save goes only where a
+// kernel guarding such folders (fs.protected_symlinks, fs.protected_regular
+// and fs.protected_fifos on) lets open() go, whatever the system's setting:
+// it follows a link there, and opens an existing file there, only when it
+// is this user's or the folder owner's. Another user's name there cannot be
+// created.
+//
 // The target is written in place where a replacement cannot stand in for
 // it: a device or pipe; a writable file in a folder that takes no new file;
 // a file whose owner or group this user may not give a replacement (it
 // would become this user's file); a file that cannot be renamed over (a
 // sticky folder, a file mounted over). A pipe nobody reads is not waited
-// for.
+// for; one whose reader leaves fails the save, and raises no SIGPIPE.
 //
 // On Windows the name, UTF-8, is taken as UTF-16, and a long one in the
 // system's long-path form. The temporary file is hidden and named from the
