@@ -49,7 +49,9 @@ using SaveProgress = std::function<bool(std::uint64_t written, std::uint64_t tot
 // start; ReplaceFileW puts it in an existing target's place, keeping that
 // file's attributes and security, and a move in a new one's. A read-only
 // file, one another program holds open without letting others write it, and
-// a name that is no valid UTF-8 cannot be created; a file another program
+// a name that is no valid UTF-8 cannot be created; a name in the device
+// namespace ("\\.\pipe\...") is written in place, a broken pipe failing the
+// save; a file another program
 // lets others write but not remove, or whose security cannot pass on, is
 // written in place. A file written in place first gets the room for the new text, so a
 // full disk fails the save before the first old byte changes; it is then
