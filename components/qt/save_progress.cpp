@@ -1,7 +1,9 @@
 #include "components/save_progress.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QGuiApplication>
+#include <QMetaObject>
 #include <QProgressDialog>
 #include <QString>
 #include <QWidget>
@@ -29,17 +31,41 @@ void ShowNow(QProgressDialog* dialog) { static_cast<ProgressDialog*>(dialog)->Sh
 }  // namespace
 
 TSaveProgress::TSaveProgress(QWidget* window, std::chrono::milliseconds delay)
-    : window_(window != nullptr ? window->window() : nullptr), policy_(delay) {}
+    : window_(window != nullptr ? window->window() : nullptr), policy_(delay) {
+  delay_.setSingleShot(true);
+}
 
 TSaveProgress::~TSaveProgress() { delete dialog_.data(); }
 
-listing::SaveProgress TSaveProgress::Callback() {
-  return [this](std::uint64_t written, std::uint64_t total) { return Report(written, total); };
+void TSaveProgress::Save(const std::string& targetName, const listing::AreaText& text) {
+  Run(text.ByteSize(), [&targetName, &text](const listing::SaveProgress& report) {
+    listing::SaveListingFile(targetName, text, report);
+  });
 }
 
-bool TSaveProgress::Report(std::uint64_t written, std::uint64_t total) {
-  return policy_.Report(written, total, *this);
+void TSaveProgress::Run(std::uint64_t total, const SaveWorker::Save& save) {
+  policy_.Run(total, save, *this);
 }
+
+void TSaveProgress::WaitForEvents(std::optional<Clock::time_point> until) {
+  if (until) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*until - Clock::now());
+    if (left.count() <= 0) return;
+    delay_.start(left);
+  }
+  // The window behind takes no input: before the dialog none at all, then
+  // the dialog's modality keeps it from the window.
+  QEventLoop::ProcessEventsFlags flags = QEventLoop::WaitForMoreEvents;
+  if (dialog_ == nullptr || !dialog_->isVisible()) flags |= QEventLoop::ExcludeUserInputEvents;
+  QCoreApplication::processEvents(flags);
+}
+
+void TSaveProgress::Wake() {
+  QMetaObject::invokeMethod(
+      &wakes_, [] {}, Qt::QueuedConnection);
+}
+
+bool TSaveProgress::OwnerRemains() { return window_ != nullptr && window_->isVisible(); }
 
 void TSaveProgress::DropCancel() {
   // The dialog hid itself on the cancel: back, with nothing to press.
@@ -52,12 +78,7 @@ void TSaveProgress::Show(const std::string& label, int steps) {
   dialog_->setValue(steps);
 }
 
-bool TSaveProgress::HandleEvents() {
-  QCoreApplication::processEvents();
-  return dialog_ != nullptr && window_ != nullptr && window_->isVisible();
-}
-
-bool TSaveProgress::CancelRequested() { return dialog_->wasCanceled(); }
+bool TSaveProgress::CancelRequested() { return dialog_ != nullptr && dialog_->wasCanceled(); }
 
 void TSaveProgress::Close() { delete dialog_.data(); }
 

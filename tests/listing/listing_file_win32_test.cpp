@@ -364,8 +364,8 @@ TEST_F(ListingFileWin32Test, PipeWhoseReaderLeavesFailsTheSave) {
   }
   // A reader still waiting for a connection is let go.
   for (int i = 0; i < kInstances; ++i) {
-    const HANDLE wake = ::CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
-                                      nullptr);
+    const HANDLE wake =
+        ::CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     if (wake != INVALID_HANDLE_VALUE) ::CloseHandle(wake);
   }
   for (std::thread& reader : readers) reader.join();

@@ -65,7 +65,7 @@ using SaveProgress = std::function<bool(std::uint64_t written, std::uint64_t tot
 //
 // The text is streamed: runs of numbers are written straight into the
 // output buffer, so a listing of any length costs a buffer, not its bytes.
-// progress, when given, is called every few MiB; when it asks to stop, the
+// progress, when given, is called every MiB; when it asks to stop, the
 // save ends with ECancelled and the disk is left as a failed save leaves it.
 // A save in place cannot be stopped: the room is reserved before the first
 // report, and by then the old bytes are being written over, so it goes on
