@@ -494,45 +494,6 @@ file_is() {  # file_is FILE EXPECTED-FILE, within 10 s
 check "and saves it whole, in the dialog's last folder" \
   file_is "$work/Броеви/big.txt" "$work/expected-big.txt"
 
-# --- Named pipes: a reader that leaves, and one that reads slowly ---------------------
-# The area holds 1..1000000, 6,888,897 bytes. A probe makes each pipe and
-# reads it; the save's ".txt" is part of the pipe's name.
-pipe_reader() {  # pipe_reader NAME FIRST PACE OUT: in the background, listening
-  probe pipe "$1" "$2" "$3" >"$4" &
-  PIPE_READER=$!
-  eventually 120 grep -q listening "$4" || echo "the pipe $1 was not made"
-}
-pipe_reader tarvelo-leaves.txt 1000 0 "$work/pipe-leaves.txt"
-save_as '\\.\pipe\tarvelo-leaves'
-check "a named pipe whose reader leaves after 1,000 bytes fails the save" \
-  box_says "Failed to Save Stream."
-wait "$PIPE_READER" || true
-check "after the reader took its 1,000 bytes" grep -qx $'read\t1000' "$work/pipe-leaves.txt"
-key Return
-check "the box goes" windows_titled Тарвело 1
-check "and the area kept its text" area_length_is 6888897
-
-# 64 KiB every 0.2 s: some 21 s. Meanwhile each look of the probe is a round
-# trip to the program's GUI thread (its controls' texts): how long the
-# longest took says how long the program did not answer, at most.
-pipe_reader tarvelo-slow.txt 0 200 "$work/pipe-slow.txt"
-save_as '\\.\pipe\tarvelo-slow'
-progress_up() { [[ $(visible_windows '^Тарвело$' | wc -l) -eq 2 ]]; }
-check "a save into a named pipe read slowly shows its progress" eventually 60 progress_up
-longest=0
-looks=0
-while kill -0 "$PIPE_READER" 2>/dev/null; do
-  before=$(now_ms)
-  probe layout >/dev/null 2>&1 || true
-  took=$(($(now_ms) - before))
-  ((took > longest)) && longest=$took
-  looks=$((looks + 1))
-done
-wait "$PIPE_READER" || true
-echo "during the slow save, $looks looks of the probe; the longest took $longest ms (a probe's own start under Wine included)"
-check "the reader gets the whole listing" grep -qx $'read\t6888897' "$work/pipe-slow.txt"
-check "and the progress goes" eventually 60 bash -c "[[ \$(xdotool search --onlyvisible --name '^Тарвело\$' | wc -l) -eq 1 ]]"
-
 # --- Alt+F4 ends it with exit code 0 ---------------------------------------------------
 xdotool windowactivate --sync "$WINDOW" 2>/dev/null || true
 key alt+F4

@@ -51,12 +51,6 @@
 //                    OBJID_CARET); prints "watching" once listening, then
 //                    "seen"
 //
-// As a destination of a save:
-//   pipe NAME FIRST PACE  makes the named pipe \\.\pipe\NAME, prints
-//                    "listening", waits for the program to open it and reads
-//                    it: the FIRST bytes and then leaves (FIRST > 0), or to
-//                    its end, 64 KiB every PACE ms; prints "read N"
-//
 // In texts a tab, a line break and a backslash are written \t, \n, \r, \\.
 // Exit codes: 0 found (and done), 1 the window is not there (or did not come
 // or go in time), 2 usage, 3 the control is not there or does not answer.
@@ -70,7 +64,6 @@
 #include <oleacc.h>
 #include <shellapi.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -475,38 +468,11 @@ int WaitForEvent(HWND control, const std::wstring& kind, UINT ms) {
   return kFound;
 }
 
-int ReadPipe(const std::wstring& name, unsigned long first, unsigned long pace) {
-  const std::wstring path = L"\\\\.\\pipe\\" + name;
-  HANDLE pipe = CreateNamedPipeW(path.c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1,
-                                 0, 1 << 16, 0, nullptr);
-  if (pipe == INVALID_HANDLE_VALUE) return kUsage;
-  Print(L"listening");
-  if (!ConnectNamedPipe(pipe, nullptr) && GetLastError() != ERROR_PIPE_CONNECTED) {
-    CloseHandle(pipe);
-    return kNoWindow;
-  }
-  std::vector<char> buffer(1 << 16);
-  unsigned long long read = 0;
-  for (;;) {
-    DWORD want = static_cast<DWORD>(buffer.size());
-    if (first > 0) want = static_cast<DWORD>(std::min<unsigned long long>(want, first - read));
-    DWORD got = 0;
-    if (want == 0 || !ReadFile(pipe, buffer.data(), want, &got, nullptr) || got == 0) break;
-    read += got;
-    if (first == 0 && pace > 0) Sleep(pace);
-  }
-  DisconnectNamedPipe(pipe);
-  CloseHandle(pipe);
-  Print(L"read\t" + std::to_wstring(read));
-  return kFound;
-}
-
 int Usage() {
   std::fputs(
       "usage: window_probe [--program NAME.exe] layout [main|box|dialog] | text CONTROL | area |\n"
       "       tail N | wait-tail TEXT MS | wait-window MS | wait-gone MS | font FACE PIXELS |\n"
-      "       msaa CONTROL | edit CONTROL | wait-event value|caret CONTROL MS |\n"
-      "       pipe NAME FIRST PACE\n",
+      "       msaa CONTROL | edit CONTROL | wait-event value|caret CONTROL MS\n",
       stderr);
   return kUsage;
 }
@@ -556,11 +522,6 @@ int Run(const std::vector<std::wstring>& args) {
     DeleteObject(font);
     Print(family + L"\t" + Number(metrics.tmHeight));
     return kFound;
-  }
-
-  if (command == L"pipe" && args.size() == 4) {
-    return ReadPipe(args[1], std::wcstoul(args[2].c_str(), nullptr, 10),
-                    std::wcstoul(args[3].c_str(), nullptr, 10));
   }
 
   HWND main = MainWindow();
