@@ -1,6 +1,7 @@
 #include "components/save_progress.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QMetaObject>
@@ -44,7 +45,23 @@ void TSaveProgress::Save(const std::string& targetName, const listing::AreaText&
 }
 
 void TSaveProgress::Run(std::uint64_t total, const SaveWorker::Save& save) {
+  // The close box and Alt+F4 are the user's: the window takes none of them
+  // during the save. The end of the session closes it all the same (Close()).
+  if (window_ != nullptr) window_->installEventFilter(&closeBlocker_);
+  struct Unblock {
+    QPointer<QWidget> window;
+    QObject* blocker;
+    ~Unblock() {
+      if (window != nullptr) window->removeEventFilter(blocker);
+    }
+  } unblock{window_, &closeBlocker_};
   policy_.Run(total, save, *this);
+}
+
+bool TSaveProgress::CloseBlocker::eventFilter(QObject* /*watched*/, QEvent* event) {
+  if (event->type() != QEvent::Close || !event->spontaneous()) return false;
+  event->ignore();
+  return true;
 }
 
 void TSaveProgress::WaitForEvents(std::optional<Clock::time_point> until) {

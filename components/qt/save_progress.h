@@ -11,6 +11,7 @@
 #include "components/save_progress_policy.h"
 #include "listing/listing_file.h"
 
+class QEvent;
 class QProgressDialog;
 class QWidget;
 
@@ -63,7 +64,13 @@ class TSaveProgress : private SaveProgressWindow {
   SaveProgressPolicy policy_;
   QPointer<QProgressDialog> dialog_;  // null until the delay has passed
   QObject wakes_;                     // where the save's thread posts its news
-  QTimer delay_;                      // ends a wait when the dialog is to open
+  // Keeps the window system's close requests from the window while the save
+  // runs (before the dialog, whose modality blocks them, is up).
+  class CloseBlocker : public QObject {
+   protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+  } closeBlocker_;
+  QTimer delay_;  // ends a wait when the dialog is to open
 };
 
 }  // namespace components
