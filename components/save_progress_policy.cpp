@@ -78,7 +78,7 @@ void SaveProgressPolicy::Run(std::uint64_t total, const SaveWorker::Save& save,
 std::string SaveProgressPolicy::Label(std::uint64_t written, std::uint64_t total) const {
   std::string text = "Се зачувува: " + std::to_string(written / kMegabyte) + " од " +
                      std::to_string(total / kMegabyte) + " MB";
-  if (cancelled_) text += "\nОва зачувување не може да се прекине.";
+  if (cancelled_) text.append("\n").append(kCannotStop);
   return text;
 }
 

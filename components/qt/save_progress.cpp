@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QMetaObject>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QString>
 #include <QWidget>
@@ -88,6 +89,13 @@ void TSaveProgress::DropCancel() {
   // The dialog hid itself on the cancel: back, with nothing to press.
   dialog_->setCancelButton(nullptr);
   ShowNow(dialog_);
+  // The keyboard goes to the bar, named by what the label now says, so that
+  // a screen reader reads that the save cannot stop where the button was.
+  if (auto* bar = dialog_->findChild<QProgressBar*>()) {
+    bar->setAccessibleName(QString::fromUtf8(SaveProgressPolicy::kCannotStop));
+    bar->setFocusPolicy(Qt::StrongFocus);
+    bar->setFocus();
+  }
 }
 
 void TSaveProgress::Show(const std::string& label, int steps) {

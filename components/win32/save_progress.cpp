@@ -87,11 +87,15 @@ bool TSaveProgress::OwnerRemains() {
 void TSaveProgress::DropCancel() {
   DestroyWindow(cancel_);
   cancel_ = nullptr;
+  focusToBar_ = true;
 }
 
 void TSaveProgress::Show(const std::string& label, int steps) {
   SetWindowTextW(text_, Utf8ToWide(label).c_str());
   SendMessageW(bar_, PBM_SETPOS, static_cast<WPARAM>(steps), 0);
+  // Where the button was, the keyboard goes to the bar once the label says
+  // that the save cannot stop: a screen reader reads the bar by that label.
+  if (std::exchange(focusToBar_, false)) SetFocus(bar_);
 }
 
 bool TSaveProgress::CancelRequested() { return std::exchange(cancelRequested_, false); }

@@ -316,6 +316,7 @@ if [[ "$part" == short ]]; then
   press space
   press Tab
   check "Tab goes on to «Сними»" hear '^Сними (push )?button'
+  save_said=$said
   press space
   hear 'dialog' 60 || true
   sleep 1
@@ -324,14 +325,17 @@ if [[ "$part" == short ]]; then
     >"$work/intervals.txt" 2>&1 &
   intervals=$!
   press Return
-  save_said=$said
   check "the progress dialog is read out by its title" hear '^Тарвело (dialog|alert)' 60
   check "with its «Откажи» as a button" hear '^Откажи (push )?button' 60
   check "and Orca speaks the share saved, as for any progress bar" hear '^[0-9]+ percent' 60
+  # A pipe is written in place: Esc cannot stop it, and Orca says so.
+  press Escape
+  check "Esc: a save that cannot stop says so, and Orca reads it" \
+    hear 'Ова зачувување не може да се прекине' 60
   wait "$slow" || true
   wait "$intervals" || true
   echo "during the slow save, the program $(cat "$work/intervals.txt")"
-  echo "what Orca said from the save's start to its end:"
+  echo "what Orca said from «Сними» to the save's end:"
   spoken | tail -n +"$((save_said + 1))" | sed 's/^/  /'
   said=$save_said
   check "the program answered accessibility requests through the save" \
