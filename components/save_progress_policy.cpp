@@ -31,6 +31,7 @@ void SaveProgressPolicy::Run(std::uint64_t total, const SaveWorker::Save& save,
                              SaveProgressWindow& window) {
   SaveWorker worker(total, save, [&window] { window.Wake(); });
   std::uint64_t shown = 0;  // the reports the window has seen
+  bool allWritten = false;  // only the sync and the rename are left: no window opens
   while (!worker.Done()) {
     if (ending_) {
       // Nothing more shows; the save ends as its reports stop it, or runs
@@ -38,7 +39,7 @@ void SaveProgressPolicy::Run(std::uint64_t total, const SaveWorker::Save& save,
       break;
     }
     std::optional<Clock::time_point> until;
-    if (!open_) until = OpensAt();
+    if (!open_ && !allWritten) until = OpensAt();
     window.WaitForEvents(until);
     if (!window.OwnerRemains()) {
       End();
@@ -51,6 +52,7 @@ void SaveProgressPolicy::Run(std::uint64_t total, const SaveWorker::Save& save,
       worker.Stop();
     }
     const SaveWorker::Progress now = worker.Latest();
+    allWritten = now.written >= now.total;
     // A report, or the moment the window opens with the one it has.
     if (now.reports == shown && (open_ || Clock::now() < OpensAt())) continue;
     // Once cancelled, only what the save reports after it met the stop

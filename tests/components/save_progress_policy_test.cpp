@@ -83,8 +83,10 @@ class FakeWindow : public SaveProgressWindow {
   }
   // Time stands still here: only a wake ends a wait, so that the test alone
   // decides what happens when.
-  void WaitForEvents(std::optional<Clock::time_point> /*until*/) override {
+  void WaitForEvents(std::optional<Clock::time_point> until) override {
     std::unique_lock lock(mutex_);
+    if (!until) ++untimedWaits_;
+    changed_.notify_all();
     changed_.wait(lock, [this] { return woken_; });
     woken_ = false;
   }
@@ -118,6 +120,12 @@ class FakeWindow : public SaveProgressWindow {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return calls_.size() >= count; });
   }
+  // Whether the GUI thread came to wait for events with no time to wake
+  // at, within two minutes.
+  bool AwaitUntimedWait() {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::minutes(2), [this] { return untimedWaits_ > 0; });
+  }
   std::vector<std::string> Calls() {
     const std::lock_guard lock(mutex_);
     return calls_;
@@ -148,6 +156,7 @@ class FakeWindow : public SaveProgressWindow {
   bool gone_ = false;
   bool cancelPressed_ = false;
   int cancelsTaken_ = 0;
+  int untimedWaits_ = 0;
 };
 
 TEST(SaveProgressPolicy, RunsASaveThatCannotStopAndFollowsIt) {
@@ -176,6 +185,24 @@ TEST(SaveProgressPolicy, RunsASaveThatCannotStopAndFollowsIt) {
       (std::vector<std::string>{
           "open", "Се зачувува: 100 од 988 MB at 101", "drop cancel",
           "Се зачувува: 300 од 988 MB\nОва зачувување не може да се прекине. at 303", "close"}));
+}
+
+TEST(SaveProgressPolicy, RunOpensNoWindowOnceAllIsWrittenAndWaitsForTheEnd) {
+  // Past the delay, with only the sync and the rename left: no window opens,
+  // and the GUI thread waits for events instead of going round for a
+  // window that will never open.
+  SaveProgressPolicy policy(milliseconds(0));
+  FakeWindow window;
+  bool waited = false;
+  policy.Run(
+      kTotal,
+      [&](const listing::SaveProgress& report) {
+        (void)report(kTotal, kTotal);
+        waited = window.AwaitUntimedWait();
+      },
+      window);
+  EXPECT_TRUE(waited);
+  EXPECT_TRUE(window.Calls().empty());
 }
 
 TEST(SaveProgressPolicy, RunRethrowsWhatTheSaveThrew) {
