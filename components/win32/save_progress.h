@@ -75,8 +75,8 @@ class TSaveProgress : private SaveProgressWindow {
   HWND cancel_ = nullptr;
   bool cancelRequested_ = false;
   bool focusToBar_ = false;  // the button has gone: the bar takes the keyboard
-  bool quit_ = false;  // a quit request came while the save ran
-  HANDLE wakes_;       // set by the save's thread when it has news
+  bool quit_ = false;        // a quit request came while the save ran
+  HANDLE wakes_;             // set by the save's thread when it has news
 };
 
 }  // namespace components
