@@ -219,6 +219,16 @@ check "and the uninstaller to run" \
 check "or to run silently" \
   registered QuietUninstallString '"\"C:\\Program Files\\Tarvelo\\Uninstall.exe\" /S"'
 
+# The entry starts the program in the Documents folder of whoever starts it,
+# never in the installation folder, as Windows reads the shortcut back.
+starts_in_documents() {
+  package_probe tarvelo.exe shortcut "$(windows_path "$menu/Тарвело.lnk")" >"$work/shortcut.txt" &&
+    grep -qxF $'folder\t%USERPROFILE%\\\\Documents' "$work/shortcut.txt" &&
+    grep -qxF $'target\tC:\\\\Program Files\\\\Tarvelo\\\\tarvelo.exe' "$work/shortcut.txt" ||
+    { echo "the shortcut reads:"; cat "$work/shortcut.txt"; return 1; }
+}
+check "the Start menu entry starts the program in the user's Documents folder" starts_in_documents
+
 # start.exe waits when it cannot start the target (its error box).
 timeout "$X_WAIT" "$runner" "$prefix" start /unix "$menu/Тарвело.lnk" >/dev/null 2>&1 || true
 check "the Start menu entry starts the installed program" probe wait-window "$wait_ms"

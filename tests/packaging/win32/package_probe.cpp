@@ -28,6 +28,9 @@
 //   shown NAME MS   waits for a window titled NAME... (an editor with the
 //                   file NAME open) and prints the text of its Edit control
 //   wait-exit MS    waits until no process runs PROGRAM.exe
+//   shortcut LNK    prints what the shortcut file LNK starts, as Windows
+//                   reads it back: "target PATH" and "folder DIR" (its
+//                   working folder, as stored: variables unexpanded)
 //
 // In texts a tab, a line break and a backslash are written \t, \n, \r, \\.
 // Exit codes: 0 done, 1 the window did not come or change in time (or did
@@ -37,7 +40,9 @@
 // After windows.h, which it needs.
 #include <fcntl.h>
 #include <io.h>
+#include <objbase.h>
 #include <shellapi.h>
+#include <shlobj.h>
 #include <tlhelp32.h>
 
 #include <cstdio>
@@ -317,10 +322,38 @@ int WaitForExit(UINT ms) {
   return kDone;
 }
 
+int Shortcut(const std::wstring& file) {
+  if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return kUsage;
+  int result = kNoWindow;
+  IShellLinkW* link = nullptr;
+  if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                 reinterpret_cast<void**>(&link)))) {
+    IPersistFile* persisted = nullptr;
+    if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&persisted)))) {
+      wchar_t text[MAX_PATH * 4] = {};
+      if (SUCCEEDED(persisted->Load(file.c_str(), STGM_READ))) {
+        // The raw path: SLGP_RAWPATH keeps variables as stored.
+        if (SUCCEEDED(link->GetPath(text, MAX_PATH * 4, nullptr, SLGP_RAWPATH))) {
+          Print(std::wstring(L"target\t") + Escaped(text));
+        }
+        text[0] = L'\0';
+        if (SUCCEEDED(link->GetWorkingDirectory(text, MAX_PATH * 4))) {
+          Print(std::wstring(L"folder\t") + Escaped(text));
+          result = kDone;
+        }
+      }
+      persisted->Release();
+    }
+    link->Release();
+  }
+  CoUninitialize();
+  return result;
+}
+
 int Usage() {
   std::fputs(
       "usage: package_probe PROGRAM.exe walk MS | close MS | answer ID MS | shown NAME MS |\n"
-      "       wait-exit MS\n",
+      "       wait-exit MS | shortcut LNK\n",
       stderr);
   return kUsage;
 }
@@ -336,6 +369,7 @@ int Run(const std::vector<std::wstring>& args) {
     return Answer(static_cast<int>(std::wcstol(args[2].c_str(), nullptr, 10)), ms);
   if (command == L"shown" && args.size() == 4) return Shown(args[2], ms);
   if (command == L"wait-exit" && args.size() == 3) return WaitForExit(ms);
+  if (command == L"shortcut" && args.size() == 3) return Shortcut(args[2]);
   return Usage();
 }
 
