@@ -15,6 +15,8 @@
 #include <cmath>
 #include <memory>
 
+#include "components/qt/work_area.h"
+
 namespace components {
 namespace {
 
@@ -101,6 +103,7 @@ void ShowErrorMessage(const std::string& caption, const std::string& text) {
   box.setDefaultButton(QMessageBox::Ok);
   box.setWindowModality(Qt::ApplicationModal);
   ShowTextInAView(box);
+  KeepInWorkArea(box);
   box.exec();
 }
 

@@ -20,6 +20,7 @@
 #include <QTreeView>
 
 #include "components/file_types.h"
+#include "components/qt/work_area.h"
 
 namespace components {
 namespace {
@@ -216,6 +217,7 @@ bool TSaveDialog::Execute() {
   }
   dialog.KeepSaveForQuotedNames();
   dialog.FitTypeColumnToItsContent();
+  KeepInWorkArea(dialog);
 
   if (dialog.exec() != QDialog::Accepted) return false;
   const QString chosen = dialog.ChosenName();
