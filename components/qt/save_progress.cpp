@@ -10,6 +10,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "components/qt/work_area.h"
+
 namespace components {
 namespace {
 
@@ -117,6 +119,7 @@ void TSaveProgress::Open() {
   dialog_->setAutoReset(false);
   // Shown now, not when Qt's own estimate of the remaining time says so.
   dialog_->setMinimumDuration(0);
+  KeepInWorkArea(*dialog_);
   ShowNow(dialog_);
 }
 

@@ -12,6 +12,7 @@
 #include "components/win32/keyboard_navigation.h"
 #include "components/win32/wide_text.h"
 #include "components/win32/window_object.h"
+#include "components/win32/work_area.h"
 
 namespace components {
 namespace {
@@ -114,8 +115,13 @@ void TSaveProgress::Open() {
   // Centred over the window it belongs to.
   RECT over{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
   if (owner_ != nullptr) GetWindowRect(owner_, &over);
-  const int left = over.left + (over.right - over.left - width) / 2;
-  const int top = over.top + (over.bottom - over.top - height) / 2;
+  // Within the screen's work area, also where the window reaches past it.
+  const int centredLeft = over.left + (over.right - over.left - width) / 2;
+  const int centredTop = over.top + (over.bottom - over.top - height) / 2;
+  const RECT place =
+      PlaceInMonitorWorkArea({centredLeft, centredTop, centredLeft + width, centredTop + height});
+  const int left = place.left;
+  const int top = place.top;
   const TApplication* application = TApplication::Instance();
   const std::wstring title = Utf8ToWide(application != nullptr ? application->Title() : "");
   window_ = CreateWindowExW(extendedStyle, kWindowClass, title.c_str(), style, left, top, width,

@@ -9,6 +9,9 @@
 #                                        CURSOR_PROBE) and saved
 #   program_test.sh PROGRAM high-dpi     at 192 pixels per inch, with Qt
 #                                        scaling the fonts alone
+#   program_test.sh PROGRAM scaled       with Qt scaling everything twice, on
+#                                        a screen too small for the window at
+#                                        twice its place
 set -euo pipefail
 program=$(realpath "$1")
 part=${2:-main}
@@ -17,6 +20,9 @@ source "$here/../support/x-session.sh"
 source "$here/../support/checks.sh"
 # Room for a window twice its size at twice its place.
 [[ "$part" == high-dpi ]] && export X_SCREEN=2560x1600x24
+# A work area of 1600x940: the window, 1356x776 at twice its place, would
+# reach past its right and bottom edges.
+[[ "$part" == scaled ]] && export X_SCREEN=1600x1000x24 X_TASKBAR=60
 
 # Qt's own save dialog, as on a desktop that offers none; desktop_dialog_test.sh
 # drives GTK's.
@@ -374,6 +380,60 @@ if [[ "$part" == high-dpi ]]; then
   key alt+F4
   wait_for_exit "$PROGRAM_PID"
   check "and it ends with exit code 0" test "$EXIT_CODE" -eq 0
+fi
+
+# --- Scaled twice on a small screen: the window and its dialogs in the work area --
+if [[ "$part" == scaled ]]; then
+  export QT_SCALE_FACTOR=2
+  read -r work_left work_top work_width work_height < <(xprop -root _NET_WORKAREA |
+    sed 's/.*= //; s/,//g' | cut -d ' ' -f 1-4)
+  # in_work_area ID: the window's frame lies inside the screen's work area.
+  in_work_area() {
+    local x y width height left right top bottom
+    x=$(xwininfo -id "$1" | awk '/Absolute upper-left X/ {print $NF}')
+    y=$(xwininfo -id "$1" | awk '/Absolute upper-left Y/ {print $NF}')
+    width=$(xwininfo -id "$1" | awk '/Width:/ {print $NF}')
+    height=$(xwininfo -id "$1" | awk '/Height:/ {print $NF}')
+    read -r left right top bottom < <(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+    local frame_left=$((x - left)) frame_top=$((y - top))
+    local frame_right=$((x + width + right)) frame_bottom=$((y + height + bottom))
+    if ((frame_left < work_left || frame_top < work_top ||
+      frame_right > work_left + work_width || frame_bottom > work_top + work_height)); then
+      echo "its frame spans $frame_left,$frame_top to $frame_right,$frame_bottom;" \
+        "the work area $work_left,$work_top to $((work_left + work_width)),$((work_top + work_height))"
+      return 1
+    fi
+  }
+  start_program
+  check "the window lies inside the work area" in_work_area "$WINDOW"
+  # Qt rounds the frame's pixels, halved, to whole ones of its own.
+  outer_size_near() {
+    read_geometry
+    local width=$((WIDTH + LEFT + RIGHT)) height=$((HEIGHT + TOP + BOTTOM))
+    ((width >= $1 - 2 && width <= $1 && height >= $2 - 2 && height <= $2)) ||
+      { echo "outer size ${width}x$height"; return 1; }
+  }
+  check "with twice its outer size, 1356x776 (Qt's rounding of the frame aside)" \
+    outer_size_near 1356 776
+  scale=2
+  open_save_dialog
+  check "the save dialog lies inside the work area" in_work_area "$DIALOG"
+  key Escape
+  check "and closes on Esc" window_gone "$DIALOG"
+  xdotool windowactivate --sync "$WINDOW" 2>/dev/null || true
+  # Empty bounds: the error box.
+  press_start
+  check "«Почни» with empty bounds shows the error box" windows_titled Тарвело 2
+  box=$(visible_windows '^Тарвело$' | grep -vx "$WINDOW" | head -n 1)
+  sleep 0.5
+  check "which lies inside the work area" in_work_area "$box"
+  xdotool windowactivate --sync "$box" 2>/dev/null || true
+  key Return
+  check "and goes on Enter" windows_titled Тарвело 1
+  xdotool windowactivate --sync "$WINDOW" 2>/dev/null || true
+  key alt+F4
+  wait_for_exit "$PROGRAM_PID"
+  check "and the program ends with exit code 0" test "$EXIT_CODE" -eq 0
 fi
 
 # --- The full 32-bit range: its last line on screen, and a save stopped --------
