@@ -290,6 +290,20 @@ if [[ "$part" == short ]]; then
   check "and the next" hear '^8$'
   press BackSpace
   check "a deleted one too" hear '^8$'
+
+  # A letter with its accent, pasted: Right over it says both, as one
+  # character, as the caret steps over it.
+  accented=$'\xd0\xbc\xd0\xb5\xcc\x81\xd0\xb4 \xd0\xb5\xcc\x81\xd0\xb6'  # ме́д е́ж
+  printf '%s' "$accented" | xclip -selection clipboard
+  check "the clipboard holds the accented text" \
+    eventually 30 eval '[[ "$(xclip -o -selection clipboard 2>/dev/null)" == "$accented" ]]'
+  press ctrl+a ctrl+v
+  press Home
+  check "Home says the pasted text's first letter" hear $'^\xd0\xbc$'
+  press Right
+  check "Right over «е́» says the letter with its accent" hear $'^\xd0\xb5\xcc\x81$'
+  press Right
+  check "and Right again the letter after it" hear $'^\xd0\xb4$'
 fi
 
 if [[ "$part" == full-range ]]; then
