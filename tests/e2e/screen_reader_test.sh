@@ -233,9 +233,12 @@ enter_bounds() {
   press Tab
   check "then «Почни», by its caption" hear '^Почни (push )?button'
 }
+# back_to_the_area UPPER [SECONDS]: from «Почни» back through «До», which
+# holds UPPER, selected whole as Tab selects it, and read so.
 back_to_the_area() {
   press shift+Tab
-  hear '^До text' "${1:-30}"
+  hear '^До text' "${2:-30}"
+  check "Shift+Tab into «До» says its whole text selected" hear "^$1 selected"
   press shift+Tab shift+Tab
   check "Shift+Tab goes back to the output area" hear '^Резултат'
 }
@@ -265,12 +268,13 @@ read_the_listing() {
 if [[ "$part" == short ]]; then
   enter_bounds 1 100
   press space
-  back_to_the_area
+  back_to_the_area 100
   read_the_listing 1 100
 
   # A bound that is no number: the error box says why.
   press Tab
   check "Tab from the area reaches «Од» again" hear '^Од text'
+  check "and says its whole text selected" hear '^1 selected'
   press ctrl+a
   type_text abc
   press Tab Tab
@@ -310,7 +314,7 @@ if [[ "$part" == full-range ]]; then
   enter_bounds -2147483648 2147483647
   press space
   # Orca answers once the listing is done and the window takes keys again.
-  back_to_the_area 600
+  back_to_the_area 2147483647 600
   read_the_listing -2147483648 2147483647
 fi
 
