@@ -304,7 +304,7 @@ if [[ "$part" == short ]]; then
   accented=$'\xd0\xbc\xd0\xb5\xcc\x81\xd0\xb4 \xd0\xb5\xcc\x81\xd0\xb6'  # ме́д е́ж
   printf '%s' "$accented" | xclip -selection clipboard
   check "the clipboard holds the accented text" \
-    eventually 30 eval '[[ "$(xclip -o -selection clipboard 2>/dev/null)" == "$accented" ]]'
+    eventually "$X_WAIT" eval '[[ "$(xclip -o -selection clipboard 2>/dev/null)" == "$accented" ]]'
   press ctrl+a ctrl+v
   press Home
   check "Home says the pasted text's first letter" hear $'^\xd0\xbc$'
@@ -318,7 +318,7 @@ if [[ "$part" == short ]]; then
   full=$(printf '%*s' 256 '' | tr ' ' x)
   printf '%s' "$full" | xclip -selection clipboard
   check "the clipboard holds 256 characters" \
-    eventually 30 eval '[[ "$(xclip -o -selection clipboard 2>/dev/null)" == "$full" ]]'
+    eventually "$X_WAIT" eval '[[ "$(xclip -o -selection clipboard 2>/dev/null)" == "$full" ]]'
   press ctrl+a ctrl+v
   check "Ctrl+Home reads the pasted characters" hold ctrl Home 'x'
   press ctrl+End
