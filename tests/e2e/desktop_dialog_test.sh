@@ -32,6 +32,9 @@ export QT_QPA_PLATFORM=xcb QT_QPA_PLATFORMTHEME=gtk3
 # GTK too slow to drive). The other tests check the program's own leaks, with
 # Qt's dialog; AddressSanitizer and UBSan stay on here.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+# In English whatever this machine's locale: the chooser's title is checked
+# against Qt's own English words for it (its translations are Qt's catalogs').
+export LC_ALL=C.UTF-8 LANGUAGE=
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
 # GTK reads its settings over the session bus: one of its own, as on a desktop.
 dbus-run-session -- "$program" >"$work/program.log" 2>&1 &

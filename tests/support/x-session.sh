@@ -51,7 +51,11 @@ start_x_session() {
 }
 
 # The window manager is up once it owns the screen's WM selection.
-window_manager_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+# With a taskbar's room, once it has also set the work area that leaves it.
+window_manager_up() {
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || return 1
+  [[ -z "${X_TASKBAR:-}" ]] || xprop -root _NET_WORKAREA 2>/dev/null | grep -q ' = [0-9]'
+}
 
 # started_or_ended PID COMMAND...: whether COMMAND holds, or PID has ended
 # and never will make it hold.
