@@ -32,6 +32,9 @@ work=$(mktemp -d)
 cleanup() { stop_x_session; rm -rf "$work"; }
 trap cleanup EXIT
 cd "$work"  # the save dialog opens in the current folder
+# Qt's save dialog keeps its sizes and folders in the user's settings; a
+# folder of this run's own, so that no other run's dialog decides this one's.
+export XDG_CONFIG_HOME="$work/config"
 
 start_program() {
   "$program" >"$work/program.log" 2>&1 &
