@@ -20,8 +20,8 @@
 
 #include "components/handler_dispatch.h"
 #include "components/qt/rich_edit_accessible.h"
-#include "components/qt/text_offsets.h"
 #include "components/text_model/access_keys.h"
+#include "components/text_model/unicode_text.h"
 
 namespace components {
 namespace {
@@ -36,6 +36,11 @@ QString FromUtf8(std::string_view text) {
 }
 
 std::string ToUtf8(const QString& text) { return text.toStdString(); }
+
+// The QString index of the character codePoints into text.
+int Utf16At(const QString& text, std::uint64_t codePoints) {
+  return static_cast<int>(text_model::Utf16Index(Utf16Units(text), codePoints));
+}
 
 // The desktop's own bindings of the commands, as Qt's platform theme has
 // them; the table of the controller stands for the keys they leave out.
@@ -209,14 +214,15 @@ int TRichEdit::XOfCharacter(std::string_view line, std::uint64_t index) const {
   const QString text = FromUtf8(line);
   QTextLayout shown;
   LayOutLine(shown, text);
-  return static_cast<int>(shown.lineAt(0).cursorToX(Utf16Index(text, index)));
+  return static_cast<int>(shown.lineAt(0).cursorToX(Utf16At(text, index)));
 }
 
 std::uint64_t TRichEdit::CharacterAtX(std::string_view line, int x) const {
   const QString text = FromUtf8(line);
   QTextLayout shown;
   LayOutLine(shown, text);
-  return CodePointIndex(text, shown.lineAt(0).xToCursor(x));
+  return text_model::CodePointIndex(
+      Utf16Units(text), static_cast<std::size_t>(std::max(0, shown.lineAt(0).xToCursor(x))));
 }
 
 int TRichEdit::WheelScrollLines() const { return QApplication::wheelScrollLines(); }
@@ -309,8 +315,8 @@ void TRichEdit::paintEvent(QPaintEvent* event) {
     QList<QTextLayout::FormatRange> ranges;
     if (line.selectionFrom < line.selectionTo) {
       QTextLayout::FormatRange range;
-      range.start = Utf16Index(text, line.selectionFrom);
-      range.length = Utf16Index(text, line.selectionTo) - range.start;
+      range.start = Utf16At(text, line.selectionFrom);
+      range.length = Utf16At(text, line.selectionTo) - range.start;
       range.format.setBackground(palette().highlight());
       range.format.setForeground(palette().highlightedText());
       ranges.append(range);
@@ -319,7 +325,7 @@ void TRichEdit::paintEvent(QPaintEvent* event) {
     painter.setPen(palette().text().color());
     shown.draw(&painter, origin, ranges);
     if (line.caret && hasFocus() && caretShown_) {
-      shown.drawCursor(&painter, origin, Utf16Index(text, *line.caret), 1);
+      shown.drawCursor(&painter, origin, Utf16At(text, *line.caret), 1);
     }
   }
 }
@@ -383,13 +389,13 @@ QVariant TRichEdit::inputMethodQuery(Qt::InputMethodQuery query) const {
       return LineText(Layout().LineOf(caret));
     case Qt::ImCursorPosition: {
       const std::uint64_t line = Layout().LineOf(caret);
-      return Utf16Index(LineText(line), caret - Layout().LineStart(line));
+      return Utf16At(LineText(line), caret - Layout().LineStart(line));
     }
     case Qt::ImAnchorPosition: {
       const std::uint64_t line = Layout().LineOf(caret);
       const std::uint64_t start = Layout().LineStart(line);
       const std::uint64_t anchor = std::clamp(model.Anchor(), start, Layout().LineEnd(line));
-      return Utf16Index(LineText(line), anchor - start);
+      return Utf16At(LineText(line), anchor - start);
     }
     default:
       return QAbstractScrollArea::inputMethodQuery(query);

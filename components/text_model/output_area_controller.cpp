@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "components/text_model/copy_limit.h"
+#include "components/text_model/unicode_text.h"
 #include "listing/utf8.h"
 
 namespace text_model {
@@ -11,27 +12,6 @@ namespace {
 
 using listing::CountCharacters;
 using listing::StartsCharacter;
-
-// Characters that end a line, as the layout has them: LF, CR, U+0085, the
-// line and paragraph separators.
-bool EndsWithLineBreak(std::string_view text, std::size_t& breakBytes) {
-  if (text.empty()) return false;
-  const char last = text.back();
-  if (last == '\n' || last == '\r') {
-    breakBytes = 1;
-    return true;
-  }
-  if (text.size() >= 2 && text.substr(text.size() - 2) == "\u0085") {
-    breakBytes = 2;
-    return true;
-  }
-  if (text.size() >= 3 &&
-      (text.substr(text.size() - 3) == "\u2028" || text.substr(text.size() - 3) == "\u2029")) {
-    breakBytes = 3;
-    return true;
-  }
-  return false;
-}
 
 // The bytes of the first count characters of text.
 std::string_view FirstCharacters(std::string_view text, std::uint64_t count) {
@@ -204,8 +184,8 @@ std::string OutputAreaController::LineText(std::uint64_t line) const {
   const LineLayout& layout = Layout();
   const std::uint64_t start = layout.LineStart(line);
   std::string text = model_.Text().Read(start, layout.LineEnd(line) - start);
-  std::size_t breakBytes = 0;
-  while (EndsWithLineBreak(text, breakBytes)) text.resize(text.size() - breakBytes);
+  while (const std::size_t breakBytes = LineBreakBytesAtEnd(text))
+    text.resize(text.size() - breakBytes);
   return text;
 }
 

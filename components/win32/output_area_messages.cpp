@@ -10,18 +10,12 @@
 
 #include "components/win32/output_area_probe.h"
 #include "components/win32/output_area_window.h"
-#include "components/win32/utf16_offsets.h"
+#include "components/win32/wide_text.h"
 
 namespace components {
 namespace {
 
 using Range = text_model::AccessibleText::Range;
-
-static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows counts in UTF-16 units");
-
-bool IsLineBreak(char16_t c) {
-  return c == u'\n' || c == u'\r' || c == u'\x85' || c == u'\u2028' || c == u'\u2029';
-}
 
 // An offset of a message, cut to the view: edit controls take them
 // unsigned, so -1 and every other negative one is the end.
@@ -33,7 +27,7 @@ int ViewOffset(const text_model::AccessibleText& view, WPARAM offset) {
 int ShownEnd(const text_model::AccessibleText& view, Range line) {
   const std::u16string& text = view.Text();
   int end = line.end;
-  if (end > line.start && IsLineBreak(text[static_cast<std::size_t>(end - 1)])) {
+  if (end > line.start && text_model::IsLineBreak(text[static_cast<std::size_t>(end - 1)])) {
     --end;
     if (end > line.start && text[static_cast<std::size_t>(end)] == u'\n' &&
         text[static_cast<std::size_t>(end - 1)] == u'\r') {
@@ -82,7 +76,7 @@ LRESULT CopyText(const text_model::AccessibleText& view, WPARAM room, LPARAM buf
   const std::u16string& text = view.Text();
   std::size_t copied = std::min<std::size_t>(text.size(), room - 1);  // and the terminator
   if (copied != 0 && copied < text.size() &&
-      IsHighSurrogate(static_cast<wchar_t>(text[copied - 1])))
+      text_model::IsHighSurrogate(static_cast<wchar_t>(text[copied - 1])))
     --copied;
   if (copied != 0) std::memcpy(units, text.data(), copied * sizeof(wchar_t));
   units[copied] = L'\0';

@@ -15,7 +15,7 @@
 #include "components/win32/clipboard_text.h"
 #include "components/win32/output_area_accessibility.h"
 #include "components/win32/output_area_drop_target.h"
-#include "components/win32/utf16_offsets.h"
+#include "components/win32/wide_text.h"
 #include "components/win32/window_object.h"
 #include "listing/errors.h"
 
@@ -329,7 +329,8 @@ int OutputAreaWindow::ClientHeight() const {
 
 int OutputAreaWindow::XOfCharacter(std::string_view line, std::uint64_t index) const {
   const std::wstring text = Widen(line);
-  const std::size_t units = Utf16Index(text, std::min(index, CodePointIndex(text, text.size())));
+  const std::size_t units =
+      text_model::Utf16Index(text, std::min(index, text_model::CodePointIndex(text, text.size())));
   return measurer_->Advance(std::wstring_view(text).substr(0, units));
 }
 
@@ -341,7 +342,7 @@ std::uint64_t OutputAreaWindow::CharacterAtX(std::string_view line, int x) const
   std::size_t best = 0;
   int distance = x < 0 ? -x : x;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (IsHighSurrogate(text[i]) && i + 1 < text.size()) continue;
+    if (text_model::IsHighSurrogate(text[i]) && i + 1 < text.size()) continue;
     const int d = extents[i] > x ? extents[i] - x : x - extents[i];
     if (d < distance) {
       distance = d;
@@ -350,7 +351,7 @@ std::uint64_t OutputAreaWindow::CharacterAtX(std::string_view line, int x) const
       break;
     }
   }
-  return CodePointIndex(text, best);
+  return text_model::CodePointIndex(text, best);
 }
 
 int OutputAreaWindow::WheelScrollLines() const {
@@ -543,10 +544,12 @@ void OutputAreaWindow::Paint(HDC dc, const RECT& area) const {
     if (line.selectionFrom >= line.selectionTo) continue;
     // The line once more in the selection's colours, within the selection.
     const std::wstring_view shown(text);
-    const RECT selected{
-        kMargin + measurer_->Advance(shown.substr(0, Utf16Index(shown, line.selectionFrom))),
-        line.y, kMargin + measurer_->Advance(shown.substr(0, Utf16Index(shown, line.selectionTo))),
-        line.y + LineHeight()};
+    const RECT selected{kMargin + measurer_->Advance(shown.substr(
+                                      0, text_model::Utf16Index(shown, line.selectionFrom))),
+                        line.y,
+                        kMargin + measurer_->Advance(shown.substr(
+                                      0, text_model::Utf16Index(shown, line.selectionTo))),
+                        line.y + LineHeight()};
     SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
     SetBkColor(dc, GetSysColor(COLOR_HIGHLIGHT));
     ExtTextOutW(dc, kMargin, line.y, ETO_CLIPPED | ETO_OPAQUE, &selected, text.data(), units,
@@ -614,14 +617,14 @@ bool OutputAreaWindow::OnKeyDown(WPARAM key) {
 }
 
 void OutputAreaWindow::OnChar(wchar_t unit, int repeat) {
-  if (IsHighSurrogate(unit)) {
+  if (text_model::IsHighSurrogate(unit)) {
     highSurrogate_ = unit;  // the pair's second half comes next
     return;
   }
   wchar_t typed[2] = {unit, 0};
   std::size_t units = 1;
   const wchar_t high = std::exchange(highSurrogate_, 0);
-  if (IsLowSurrogate(unit)) {
+  if (text_model::IsLowSurrogate(unit)) {
     if (high == 0) return;  // half a pair
     typed[0] = high;
     typed[1] = unit;

@@ -15,7 +15,7 @@ TRichEdit::TRichEdit(TForm& form)
 TRichEdit::~TRichEdit() = default;
 
 void TRichEdit::SetAccessibleName(std::string name) {
-  area_.Accessibility().SetName(Utf8ToWide(name));
+  area_.Accessibility().SetName(Widen(name));
   TControl::SetAccessibleName(std::move(name));
 }
 

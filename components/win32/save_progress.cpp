@@ -55,7 +55,7 @@ void TSaveProgress::DropCancel() {
 }
 
 void TSaveProgress::Show(const std::string& label, int steps) {
-  SetWindowTextW(text_, Utf8ToWide(label).c_str());
+  SetWindowTextW(text_, Widen(label).c_str());
   SendMessageW(bar_, PBM_SETPOS, static_cast<WPARAM>(steps), 0);
 }
 
@@ -82,7 +82,7 @@ void TSaveProgress::Open() {
   const int left = over.left + (over.right - over.left - width) / 2;
   const int top = over.top + (over.bottom - over.top - height) / 2;
   const TApplication* application = TApplication::Instance();
-  const std::wstring title = Utf8ToWide(application != nullptr ? application->Title() : "");
+  const std::wstring title = Widen(application != nullptr ? application->Title() : "");
   window_ = CreateWindowExW(extendedStyle, kWindowClass, title.c_str(), style, left, top, width,
                             height, owner_, nullptr, GetModuleHandleW(nullptr), this);
   if (window_ == nullptr) throw EPlatformError("Error creating window");

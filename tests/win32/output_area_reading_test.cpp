@@ -23,7 +23,7 @@
 #include "components/win32/output_area_accessibility.h"
 #include "components/win32/output_area_probe.h"
 #include "components/win32/output_area_window.h"
-#include "components/win32/utf16_offsets.h"
+#include "components/win32/wide_text.h"
 #include "tests/win32/googletest_under_wine.h"
 #include "tests/win32/output_area_fixture.h"
 
@@ -327,7 +327,7 @@ TEST_P(SameAsAnEditControl, LineByLineAndOffsetByOffset) {
   EXPECT_EQ(TextOf(ours), text);
   // Cut short, as an edit control cuts it, but never inside a pair.
   std::wstring cut = TextOf(edit, 3);
-  if (!cut.empty() && components::IsHighSurrogate(cut.back())) cut.pop_back();
+  if (!cut.empty() && text_model::IsHighSurrogate(cut.back())) cut.pop_back();
   EXPECT_EQ(TextOf(ours, 3), cut);
   const LRESULT lines = Send(edit, EM_GETLINECOUNT);
   EXPECT_EQ(Send(ours, EM_GETLINECOUNT), lines);
@@ -346,7 +346,7 @@ TEST_P(SameAsAnEditControl, LineByLineAndOffsetByOffset) {
     // And finds a character again at its place (a line break and a pair's
     // second unit have none of their own).
     const bool character = offset < length && text[offset] != L'\r' && text[offset] != L'\n' &&
-                           !components::IsLowSurrogate(text[offset]);
+                           !text_model::IsLowSurrogate(text[offset]);
     for (HWND control : {ours, edit}) {
       const LRESULT at = Send(control, EM_POSFROMCHAR, offset);
       if (!character) continue;
@@ -361,8 +361,8 @@ TEST_P(SameAsAnEditControl, LineByLineAndOffsetByOffset) {
   // pair as it comes; the area, as the pair's character, which starts
   // before it.
   const auto whole = [&text](DWORD unit) {
-    const bool inside = unit > 0 && unit < text.size() && components::IsLowSurrogate(text[unit]) &&
-                        components::IsHighSurrogate(text[unit - 1]);
+    const bool inside = unit > 0 && unit < text.size() && text_model::IsLowSurrogate(text[unit]) &&
+                        text_model::IsHighSurrogate(text[unit - 1]);
     return inside ? unit - 1 : unit;
   };
   const std::pair<LPARAM, LPARAM> selections[] = {{0, 0}, {1, 3},  {4, 1},   {0, -1},

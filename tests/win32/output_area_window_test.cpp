@@ -24,7 +24,7 @@
 #include "components/text_model/copy_limit.h"
 #include "components/text_model/output_area_commands.h"
 #include "components/win32/output_area_probe.h"
-#include "components/win32/utf16_offsets.h"
+#include "components/win32/wide_text.h"
 #include "listing/format_number.h"
 #include "listing/number_run.h"
 #include "tests/win32/googletest_under_wine.h"
