@@ -1,4 +1,4 @@
-#include "components/rich_edit.h"
+#include "components/qt/rich_edit.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "components/rich_edit.h"
+#include "components/qt/rich_edit.h"
 
 namespace components {
 namespace {

@@ -1,4 +1,4 @@
-#include "components/save_progress.h"
+#include "components/qt/save_progress.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "app/Unit1.h"
-#include "components/rich_edit.h"
+#include "components/qt/rich_edit.h"
 #include "gui_test_support.h"
 #include "listing/area_text.h"
 

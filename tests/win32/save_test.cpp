@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "components/save_progress.h"
+#include "components/win32/save_progress.h"
 #include "window_test_support.h"
 
 namespace {
