@@ -118,12 +118,16 @@ std::optional<Key> TableKey(const QKeyEvent& event) {
   return key;
 }
 
-std::optional<Command> CommandFor(const QKeyEvent& event) {
+// A key of Qt's as the controller takes it, with the desktop's own binding.
+text_model::KeyPress PressOf(const QKeyEvent& event) {
+  text_model::KeyPress press{TableKey(event), std::nullopt};
   for (const StandardBinding& binding : kStandardBindings) {
-    if (event.matches(binding.key)) return binding.command;
+    if (event.matches(binding.key)) {
+      press.desktopBinding = binding.command;
+      break;
+    }
   }
-  if (const std::optional<Key> key = TableKey(event)) return text_model::CommandForKey(*key);
-  return std::nullopt;
+  return press;
 }
 
 // What a key types, unless Ctrl, Alt or Meta makes it a shortcut.
@@ -253,10 +257,15 @@ bool TRichEdit::ClipboardHasText() const {
   return data != nullptr && data->hasText();
 }
 
-std::optional<std::string> TRichEdit::ClipboardText(std::uint64_t /*maxCharacters*/) const {
+std::optional<std::string> TRichEdit::ClipboardText(std::uint64_t maxCharacters) const {
   const QMimeData* data = QGuiApplication::clipboard()->mimeData();
   if (data == nullptr || !data->hasText()) return std::nullopt;
-  return ToUtf8(data->text());
+  QString text = data->text();
+  // What may fit and one character more, which tells that the rest did not.
+  if (maxCharacters < static_cast<std::uint64_t>(text.size())) {
+    text.truncate(Utf16At(text, maxCharacters + 1));
+  }
+  return ToUtf8(text);
 }
 
 bool TRichEdit::SetClipboardText(std::string_view text) {
@@ -268,9 +277,11 @@ void TRichEdit::Beep() { QApplication::beep(); }
 
 void TRichEdit::CaretMoved() { RestartBlink(); }
 
-// The accessible text tells what changed by comparing the window it offers
-// with the one it offered last.
-void TRichEdit::AccessibilityChanged(unsigned /*changes*/) { TRichEditAccessible::Notify(this); }
+void TRichEdit::AccessibilityChanged(unsigned changes) {
+  // Without a reader nobody asks, and nothing is followed.
+  if (!QAccessible::isActive()) return;
+  TRichEditAccessible::Tell(this, area_.TakeAccessibilityNews(changes));
+}
 
 void TRichEdit::RestartBlink() {
   caretShown_ = true;
@@ -348,7 +359,7 @@ bool TRichEdit::event(QEvent* event) {
     // Editing keys are the area's own while it has the focus.
     const auto* key = static_cast<QKeyEvent*>(event);
     const QString typed = TypedText(*key);
-    if (CommandFor(*key) || (!typed.isEmpty() && typed.at(0).isPrint())) {
+    if (text_model::CommandFor(PressOf(*key)) || (!typed.isEmpty() && typed.at(0).isPrint())) {
       event->accept();
       return true;
     }
@@ -358,7 +369,8 @@ bool TRichEdit::event(QEvent* event) {
 
 void TRichEdit::keyPressEvent(QKeyEvent* event) {
   event->accept();
-  if (const std::optional<Command> command = CommandFor(*event)) return Execute(*command);
+  const text_model::KeyPress press = PressOf(*event);
+  if (text_model::CommandFor(press)) return Dispatch([&] { area_.KeyDown(press); });
   const QString typed = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter
                             ? QStringLiteral("\n")
                             : TypedText(*event);

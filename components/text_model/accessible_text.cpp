@@ -84,6 +84,7 @@ void AccessibleText::Read() {
     // A reader has been told of nothing before the first window.
     announced_ = text_;
     announcedVersion_ = version_;
+    announcedBase_ = base_;
   }
 }
 
@@ -180,6 +181,9 @@ AccessibleText::Range AccessibleText::Selection() const noexcept {
 std::optional<AccessibleText::Change> AccessibleText::TakeChange() {
   const bool edited = announcedVersion_ != version_;
   announcedVersion_ = version_;
+  // The same window of the same text, known without reading it.
+  if (!edited && announcedBase_ == base_ && announced_.size() == text_.size()) return std::nullopt;
+  announcedBase_ = base_;
   if (announced_ == text_) return std::nullopt;
   const std::u16string& before = announced_;
   const std::u16string& after = text_;

@@ -117,6 +117,7 @@ class AccessibleText {
 
   std::u16string announced_;
   std::uint64_t announcedVersion_ = 0;
+  std::uint64_t announcedBase_ = 0;
 };
 
 }  // namespace text_model

@@ -69,4 +69,9 @@ std::optional<Command> CommandForKey(Key key) noexcept {
   return found->command;
 }
 
+std::optional<Command> CommandFor(const KeyPress& press) noexcept {
+  if (press.desktopBinding) return press.desktopBinding;
+  return press.key ? CommandForKey(*press.key) : std::nullopt;
+}
+
 }  // namespace text_model

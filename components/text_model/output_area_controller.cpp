@@ -87,7 +87,9 @@ std::uint64_t OutputAreaController::MaxTopLine() const {
 }
 
 void OutputAreaController::UpdateScrollBar() {
+  ++settingBar_;
   host_.SetScrollBar(ScrollBarFor(topLine_, Layout().LineCount(), VisibleLineCount()));
+  --settingBar_;
 }
 
 void OutputAreaController::ScrollToLine(std::uint64_t line) {
@@ -95,6 +97,7 @@ void OutputAreaController::ScrollToLine(std::uint64_t line) {
   UpdateScrollBar();
   host_.CaretMoved();
   host_.Invalidate();
+  host_.AccessibilityChanged(OutputAreaHost::kViewMoved);
 }
 
 bool OutputAreaController::CaretOnScreen() const {
@@ -109,11 +112,14 @@ void OutputAreaController::EnsureCaretVisible() {
 
 void OutputAreaController::Refresh() {
   refreshPending_ = false;
+  const std::uint64_t top = topLine_;
   topLine_ = std::min(topLine_, MaxTopLine());
   UpdateScrollBar();
   host_.CaretMoved();
   host_.Invalidate();
-  host_.AccessibilityChanged(OutputAreaHost::kTextChanged | OutputAreaHost::kCaretMoved);
+  unsigned changes = OutputAreaHost::kTextChanged | OutputAreaHost::kCaretMoved;
+  if (topLine_ != top) changes |= OutputAreaHost::kViewMoved;
+  host_.AccessibilityChanged(changes);
 }
 
 void OutputAreaController::SizeChanged() {
@@ -134,6 +140,9 @@ void OutputAreaController::SizeChanged() {
   UpdateScrollBar();
   host_.CaretMoved();
   host_.Invalidate();
+  // A scroll bar that came or went resized the area within another change,
+  // which tells of it.
+  if (settingBar_ == 0) host_.AccessibilityChanged(OutputAreaHost::kViewMoved);
   --resizing_;
 }
 
@@ -162,6 +171,7 @@ void OutputAreaController::ScrollToBarPosition(int position, bool tracking) {
   if (!tracking) UpdateScrollBar();
   host_.CaretMoved();
   host_.Invalidate();
+  host_.AccessibilityChanged(OutputAreaHost::kViewMoved);
 }
 
 void OutputAreaController::EndThumbTracking() { UpdateScrollBar(); }
@@ -293,6 +303,7 @@ void OutputAreaController::FocusChanged(bool focused) {
   focused_ = focused;
   host_.CaretMoved();
   host_.Invalidate();
+  host_.AccessibilityChanged(OutputAreaHost::kFocusChanged);
 }
 
 void OutputAreaController::CaretMoved(bool textChanged, bool selectionBefore) {
@@ -300,12 +311,14 @@ void OutputAreaController::CaretMoved(bool textChanged, bool selectionBefore) {
     layoutStale_ = true;
     ++textVersion_;
   }
+  const std::uint64_t top = topLine_;
   EnsureCaretVisible();
   UpdateScrollBar();
   host_.CaretMoved();
   host_.Invalidate();
   unsigned changes = OutputAreaHost::kCaretMoved;
   if (textChanged) changes |= OutputAreaHost::kTextChanged;
+  if (topLine_ != top) changes |= OutputAreaHost::kViewMoved;
   if (selectionBefore || model_.HasSelection()) changes |= OutputAreaHost::kSelectionChanged;
   host_.AccessibilityChanged(changes);
 }
@@ -386,8 +399,8 @@ std::uint64_t OutputAreaController::MoveTarget(Command command) const {
 
 // --- Keys and commands ----------------------------------------------------------------
 
-bool OutputAreaController::KeyDown(Key key) {
-  const std::optional<Command> command = CommandForKey(key);
+bool OutputAreaController::KeyDown(const KeyPress& press) {
+  const std::optional<Command> command = CommandFor(press);
   if (!command) return false;
   Execute(*command);
   return true;
@@ -558,6 +571,35 @@ void OutputAreaController::Cut() {
 void OutputAreaController::Paste() {
   const std::optional<std::string> text = host_.ClipboardText(model_.Room());
   if (text) InsertAsMuchAsFits(*text);
+}
+
+// --- Assistive technology -------------------------------------------------------------
+
+const AccessibleText& OutputAreaController::Offered() const {
+  offered_.Follow(model_, Layout(), textVersion_);
+  return offered_;
+}
+
+AccessibilityNews OutputAreaController::TakeAccessibilityNews(unsigned changes) {
+  const AccessibleText& offered = Offered();
+  AccessibilityNews news;
+  news.text = offered_.TakeChange();
+  news.caretMoved = (changes & OutputAreaHost::kCaretMoved) != 0;
+  if ((changes & (OutputAreaHost::kCaretMoved | OutputAreaHost::kSelectionChanged)) != 0) {
+    // A selection, and the end of one.
+    const AccessibleText::Range selected = offered.Selection();
+    const bool selects = selected.start != selected.end;
+    news.selectionChanged = selects || toldSelection_;
+    toldSelection_ = selects;
+  }
+  std::optional<Point> place;
+  if (focused_) {
+    const CharacterPlace at = PlaceOf(model_.Caret());
+    place = Point{at.x, at.top};
+  }
+  news.caretPlaceMoved = place && place != toldCaretPlace_;
+  toldCaretPlace_ = place;
+  return news;
 }
 
 // --- Mouse ----------------------------------------------------------------------------

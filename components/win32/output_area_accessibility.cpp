@@ -18,13 +18,8 @@ OutputAreaAccessibility::~OutputAreaAccessibility() {
   object_->Release();
 }
 
-const text_model::AccessibleText& OutputAreaAccessibility::View() {
-  view_.Follow(area_.Model(), area_.Layout(), area_.TextVersion());
-  return view_;
-}
-
 std::optional<LRESULT> OutputAreaAccessibility::Answer(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message != WM_GETOBJECT) return AnswerReadingMessage(area_, view_, message, wParam, lParam);
+  if (message != WM_GETOBJECT) return AnswerReadingMessage(area_, message, wParam, lParam);
   // The client object is ours; the window's frame, caret and scroll bar are
   // the system's.
   if (static_cast<LONG>(lParam) != OBJID_CLIENT) return std::nullopt;
@@ -36,26 +31,12 @@ std::optional<LRESULT> OutputAreaAccessibility::Answer(UINT message, WPARAM wPar
   return reference;
 }
 
-void OutputAreaAccessibility::CaretPlaced() {
+void OutputAreaAccessibility::Tell(const text_model::AccessibilityNews& news) {
   const HWND window = area_.Handle();
-  if (window == nullptr) return;
-  const text_model::AccessibleText& view = View();
-  if (area_.TextVersion() != told_.version || view.Base() != told_.base ||
-      view.Length() != told_.length) {
-    told_.version = area_.TextVersion();
-    told_.base = view.Base();
-    told_.length = view.Length();
-    if (view_.TakeChange()) {
-      NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, window, OBJID_CLIENT, CHILDID_SELF);
-    }
-  }
-  if (GetFocus() != window) {
-    told_.caret.reset();
-    return;
-  }
-  const RECT at = area_.CharacterRect(area_.Model().Caret());
-  if (!told_.caret || told_.caret->x != at.left || told_.caret->y != at.top) {
-    told_.caret = POINT{at.left, at.top};
+  // Any change of the view's text, a move of its window with the caret
+  // too: its offsets changed, and readers read the value again.
+  if (news.text) NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, window, OBJID_CLIENT, CHILDID_SELF);
+  if (news.caretPlaceMoved) {
     NotifyWinEvent(EVENT_OBJECT_LOCATIONCHANGE, window, OBJID_CARET, CHILDID_SELF);
   }
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "components/text_model/accessible_text.h"
+#include "components/text_model/output_area_controller.h"
 
 namespace components {
 
@@ -38,30 +38,19 @@ class OutputAreaAccessibility {
   void SetName(std::wstring name) { name_ = std::move(name); }
 
   OutputAreaWindow& Area() const noexcept { return area_; }
-  // The view of the text (output_area_messages.h), as the area is now.
-  const text_model::AccessibleText& View();
 
   // The area's window procedure asks first: the reading messages and
   // WM_GETOBJECT. Nothing for the others.
   std::optional<LRESULT> Answer(UINT message, WPARAM wParam, LPARAM lParam);
-  // After every placing of the caret, and so after every change of the text
-  // or the view, once the system caret stands where it goes: tells readers
-  // what changed.
-  void CaretPlaced();
+  // Tells readers what the area's controller says changed, once the system
+  // caret stands where it goes.
+  void Tell(const text_model::AccessibilityNews& news);
 
  private:
   OutputAreaWindow& area_;
   std::wstring name_;
   text_model::AccessibleText view_;
   OutputAreaAccessible* object_ = nullptr;  // given out; one reference ours
-  // The view and the caret as readers were last told of them.
-  struct Told {
-    std::uint64_t version = 0;
-    std::uint64_t base = 0;
-    int length = -1;
-    std::optional<POINT> caret;  // while the area has the focus
-  };
-  Told told_;
 };
 
 }  // namespace components

@@ -146,7 +146,7 @@ HRESULT OutputAreaAccessible::get_accValue(VARIANT child, BSTR* value) {
   if (Window() == nullptr) return RPC_E_DISCONNECTED;
   if (!IsSelf(child)) return E_INVALIDARG;
   return Guarded([&] {
-    const std::u16string& text = owner_->View().Text();
+    const std::u16string& text = owner_->Area().Controller().Offered().Text();
     // An empty text is an empty value, not none.
     *value = SysAllocStringLen(reinterpret_cast<const wchar_t*>(text.data()),
                                static_cast<UINT>(text.size()));
@@ -300,7 +300,7 @@ HRESULT OutputAreaAccessible::put_accValue(VARIANT child, BSTR value) {
   if (Window() == nullptr) return RPC_E_DISCONNECTED;
   if (!IsSelf(child)) return E_INVALIDARG;
   return Guarded([&] {
-    const text_model::AccessibleText& view = owner_->View();
+    const text_model::AccessibleText& view = owner_->Area().Controller().Offered();
     const std::uint64_t from = view.ToArea(0);
     const std::uint64_t to = view.ToArea(view.Length());
     // The user's edit, undoable and within the typing limit.

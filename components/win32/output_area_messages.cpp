@@ -175,13 +175,11 @@ LRESULT AnswerRangeRequest(const OutputAreaWindow& area, HWND reader,
 
 }  // namespace
 
-std::optional<LRESULT> AnswerReadingMessage(OutputAreaWindow& area,
-                                            text_model::AccessibleText& offered, UINT message,
-                                            WPARAM wParam, LPARAM lParam) {
+std::optional<LRESULT> AnswerReadingMessage(OutputAreaWindow& area, UINT message, WPARAM wParam,
+                                            LPARAM lParam) {
   // The view as the area is now, for the messages that read it.
   const auto view = [&]() -> const text_model::AccessibleText& {
-    offered.Follow(area.Model(), area.Layout(), area.TextVersion());
-    return offered;
+    return area.Controller().Offered();
   };
   switch (message) {
     case WM_GETTEXTLENGTH:

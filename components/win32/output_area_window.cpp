@@ -435,8 +435,7 @@ void OutputAreaWindow::CaptureMouse(bool capture) {
 bool OutputAreaWindow::ClipboardHasText() const { return components::ClipboardHasText(); }
 
 std::optional<std::string> OutputAreaWindow::ClipboardText(std::uint64_t maxCharacters) const {
-  std::optional<std::wstring> text = components::ClipboardText(window_, RoomInUnits());
-  (void)maxCharacters;  // RoomInUnits is the same room, in UTF-16 units
+  std::optional<std::wstring> text = components::ClipboardText(window_, UnitsFor(maxCharacters));
   if (!text) return std::nullopt;
   return Narrow(*text);
 }
@@ -460,12 +459,12 @@ void OutputAreaWindow::CaretMoved() {
       caretShown_ = false;
     }
   }
-  accessibility_->CaretPlaced();  // accessibility: the events of the change
 }
 
-// accessibility: readers are told from CaretMoved, which comes first, after
-// every change and every scroll (which moves the caret on screen).
-void OutputAreaWindow::AccessibilityChanged(unsigned /*changes*/) {}
+void OutputAreaWindow::AccessibilityChanged(unsigned changes) {
+  if (window_ == nullptr) return;
+  accessibility_->Tell(area_.TakeAccessibilityNews(changes));
+}
 
 bool OutputAreaWindow::CreateCaretForFocus() {
   DWORD caretWidth = 1;
@@ -613,7 +612,7 @@ bool OutputAreaWindow::OnKeyDown(WPARAM key) {
   if (KeyDown(VK_SHIFT)) pressed.modifiers |= text_model::kShift;
   if (KeyDown(VK_CONTROL)) pressed.modifiers |= text_model::kControl;
   if (KeyDown(VK_MENU)) pressed.modifiers |= text_model::kAlt;
-  return area_.KeyDown(pressed);
+  return area_.KeyDown({pressed, std::nullopt});
 }
 
 void OutputAreaWindow::OnChar(wchar_t unit, int repeat) {
@@ -670,10 +669,11 @@ void OutputAreaWindow::ShowContextMenu(LPARAM screenPoint) {
   }
 }
 
-std::size_t OutputAreaWindow::RoomInUnits() const {
-  const std::uint64_t room = Model().Room();
-  return room >= SIZE_MAX / 4 ? SIZE_MAX : static_cast<std::size_t>(room) * 2 + 2;
+std::size_t OutputAreaWindow::UnitsFor(std::uint64_t characters) {
+  return characters >= SIZE_MAX / 4 ? SIZE_MAX : static_cast<std::size_t>(characters) * 2 + 2;
 }
+
+std::size_t OutputAreaWindow::RoomInUnits() const { return UnitsFor(Model().Room()); }
 
 DWORD OutputAreaWindow::DropEffect(DWORD keyState, DWORD allowed) const {
   // Moved unless Ctrl asks for a copy, as text moves within Windows.

@@ -142,8 +142,10 @@ class OutputAreaWindow final : public listing::OutputArea, private text_model::O
   // Dropping: the effect a drop would have, and the drop itself.
   DWORD DropEffect(DWORD keyState, DWORD allowed) const;
   DWORD TakeDrop(std::wstring text, POINT screenPoint, DWORD effect);
-  // The most UTF-16 units a paste or drop could use: a character is at most
-  // two, and one more tells that a text is longer.
+  // The most UTF-16 units that characters could take: a character is at
+  // most two, and one more tells that a text is longer. RoomInUnits: as
+  // many as a paste or drop could use.
+  static std::size_t UnitsFor(std::uint64_t characters);
   std::size_t RoomInUnits() const;
 
   // Made before the window, whose first messages it sees (accessibility).
