@@ -165,7 +165,7 @@ QString MenuText(Command command) {
 }  // namespace
 
 TRichEdit::TRichEdit(QWidget* parent)
-    : TControlOf<QAbstractScrollArea>(parent), measurer_(font()), area_(*this) {
+    : TControlOf<QAbstractScrollArea>(parent), measurer_(font()), controller_(*this) {
   TRichEditAccessible::Install();
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_InputMethodEnabled);
@@ -177,11 +177,11 @@ TRichEdit::TRichEdit(QWidget* parent)
   blink_.setInterval(std::max(1, QApplication::cursorFlashTime() / 2));
   connect(&blink_, &QTimer::timeout, this, [this] {
     caretShown_ = !caretShown_;
-    viewport()->update(CharacterRect(area_.Model().Caret()).adjusted(-2, 0, 2, 0));
+    viewport()->update(CharacterRect(controller_.Model().Caret()).adjusted(-2, 0, 2, 0));
   });
   autoScroll_.setInterval(text_model::OutputAreaController::kAutoScrollMilliseconds);
   connect(&autoScroll_, &QTimer::timeout, this,
-          [this] { Dispatch([this] { area_.AutoScrollTick(); }); });
+          [this] { Dispatch([this] { controller_.AutoScrollTick(); }); });
 }
 
 TRichEdit::~TRichEdit() = default;
@@ -189,11 +189,6 @@ TRichEdit::~TRichEdit() = default;
 template <typename Work>
 void TRichEdit::Dispatch(Work&& work) {
   CallHandler(std::forward<Work>(work));
-}
-
-void TRichEdit::SetMaxLength(int maxLength) noexcept {
-  maxLength_ = maxLength;
-  area_.SetMaxLength(maxLength > 0 ? static_cast<std::uint64_t>(maxLength) : 0);
 }
 
 void TRichEdit::SetScrollBars(TScrollStyle scrollBars) {
@@ -249,7 +244,7 @@ void TRichEdit::SetScrollBar(const text_model::ScrollBarState& bar) {
 
 void TRichEdit::RequestRefresh() {
   QMetaObject::invokeMethod(
-      this, [this] { Dispatch([this] { area_.Refresh(); }); }, Qt::QueuedConnection);
+      this, [this] { Dispatch([this] { controller_.Refresh(); }); }, Qt::QueuedConnection);
 }
 
 bool TRichEdit::ClipboardHasText() const {
@@ -280,7 +275,7 @@ void TRichEdit::CaretMoved() { RestartBlink(); }
 void TRichEdit::AccessibilityChanged(unsigned changes) {
   // Without a reader nobody asks, and nothing is followed.
   if (!QAccessible::isActive()) return;
-  TRichEditAccessible::Tell(this, area_.TakeAccessibilityNews(changes));
+  TRichEditAccessible::Tell(this, controller_.TakeAccessibilityNews(changes));
 }
 
 void TRichEdit::RestartBlink() {
@@ -294,32 +289,29 @@ void TRichEdit::RestartBlink() {
 
 // --- What the view shows -----------------------------------------------------------
 
-QString TRichEdit::LineText(std::uint64_t line) const { return FromUtf8(area_.LineText(line)); }
+QString TRichEdit::LineText(std::uint64_t line) const {
+  return FromUtf8(controller_.LineText(line));
+}
 
 QRect TRichEdit::CharacterRect(std::uint64_t offset) const {
-  const text_model::CharacterPlace place = area_.PlaceOf(offset);
+  const text_model::CharacterPlace place = controller_.PlaceOf(offset);
   const int width = std::max(1, fontMetrics().averageCharWidth());
   return QRect(place.x, place.top, width, place.height);
 }
 
 std::uint64_t TRichEdit::OffsetAt(QPoint point) const {
-  return area_.OffsetAt({point.x(), point.y()});
+  return controller_.OffsetAt({point.x(), point.y()});
 }
 
 void TRichEdit::Execute(Command command) {
-  Dispatch([this, command] { area_.Execute(command); });
-}
-
-void TRichEdit::Select(std::uint64_t anchor, std::uint64_t caret) { area_.Select(anchor, caret); }
-
-bool TRichEdit::Replace(std::uint64_t from, std::uint64_t count, const QString& text) {
-  return area_.Replace(from, count, ToUtf8(text));
+  Dispatch([this, command] { controller_.Execute(command); });
 }
 
 void TRichEdit::paintEvent(QPaintEvent* event) {
   QPainter painter(viewport());
   const QRect dirty = event->rect();
-  for (const text_model::PaintedLine& line : area_.LinesToPaint(dirty.top(), dirty.bottom() + 1)) {
+  for (const text_model::PaintedLine& line :
+       controller_.LinesToPaint(dirty.top(), dirty.bottom() + 1)) {
     const QString text = FromUtf8(line.text);
     QTextLayout shown;
     LayOutLine(shown, text);
@@ -343,13 +335,13 @@ void TRichEdit::paintEvent(QPaintEvent* event) {
 
 void TRichEdit::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
-  Dispatch([this] { area_.SizeChanged(); });
+  Dispatch([this] { controller_.SizeChanged(); });
 }
 
 void TRichEdit::scrollContentsBy(int /*dx*/, int /*dy*/) {
   if (settingScrollBar_) return;
   // The user moved the bar, which already shows where.
-  Dispatch([this] { area_.ScrollToBarPosition(verticalScrollBar()->value(), true); });
+  Dispatch([this] { controller_.ScrollToBarPosition(verticalScrollBar()->value(), true); });
 }
 
 // --- Keyboard ------------------------------------------------------------------------
@@ -370,23 +362,23 @@ bool TRichEdit::event(QEvent* event) {
 void TRichEdit::keyPressEvent(QKeyEvent* event) {
   event->accept();
   const text_model::KeyPress press = PressOf(*event);
-  if (text_model::CommandFor(press)) return Dispatch([&] { area_.KeyDown(press); });
+  if (text_model::CommandFor(press)) return Dispatch([&] { controller_.KeyDown(press); });
   const QString typed = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter
                             ? QStringLiteral("\n")
                             : TypedText(*event);
   text_model::TypeResult result = text_model::TypeResult::kNotText;
-  Dispatch([&] { result = area_.Type(ToUtf8(typed)); });
+  Dispatch([&] { result = controller_.Type(ToUtf8(typed)); });
   if (result == text_model::TypeResult::kNotText) event->ignore();  // Esc, Tab: the window's
 }
 
 void TRichEdit::inputMethodEvent(QInputMethodEvent* event) {
   const QString committed = event->commitString();
-  if (!committed.isEmpty()) Dispatch([&] { area_.InsertAsMuchAsFits(ToUtf8(committed)); });
+  if (!committed.isEmpty()) Dispatch([&] { controller_.InsertAsMuchAsFits(ToUtf8(committed)); });
   event->accept();
 }
 
 QVariant TRichEdit::inputMethodQuery(Qt::InputMethodQuery query) const {
-  const text_model::EditModel& model = Model();
+  const text_model::EditModel& model = controller_.Model();
   const std::uint64_t caret = model.Caret();
   switch (query) {
     case Qt::ImEnabled:
@@ -398,15 +390,16 @@ QVariant TRichEdit::inputMethodQuery(Qt::InputMethodQuery query) const {
     case Qt::ImHints:
       return int(Qt::ImhMultiLine);
     case Qt::ImSurroundingText:
-      return LineText(Layout().LineOf(caret));
+      return LineText(controller_.Layout().LineOf(caret));
     case Qt::ImCursorPosition: {
-      const std::uint64_t line = Layout().LineOf(caret);
-      return Utf16At(LineText(line), caret - Layout().LineStart(line));
+      const std::uint64_t line = controller_.Layout().LineOf(caret);
+      return Utf16At(LineText(line), caret - controller_.Layout().LineStart(line));
     }
     case Qt::ImAnchorPosition: {
-      const std::uint64_t line = Layout().LineOf(caret);
-      const std::uint64_t start = Layout().LineStart(line);
-      const std::uint64_t anchor = std::clamp(model.Anchor(), start, Layout().LineEnd(line));
+      const std::uint64_t line = controller_.Layout().LineOf(caret);
+      const std::uint64_t start = controller_.Layout().LineStart(line);
+      const std::uint64_t anchor =
+          std::clamp(model.Anchor(), start, controller_.Layout().LineEnd(line));
       return Utf16At(LineText(line), anchor - start);
     }
     default:
@@ -420,29 +413,29 @@ void TRichEdit::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return QAbstractScrollArea::mousePressEvent(event);
   const QPoint at = event->position().toPoint();
   const bool extend = (event->modifiers() & Qt::ShiftModifier) != 0;
-  Dispatch([&] { area_.MouseDown({at.x(), at.y()}, extend); });
+  Dispatch([&] { controller_.MouseDown({at.x(), at.y()}, extend); });
 }
 
 void TRichEdit::mouseMoveEvent(QMouseEvent* event) {
   if (!(event->buttons() & Qt::LeftButton)) return;
   const QPoint at = event->position().toPoint();
-  Dispatch([&] { area_.MouseMove({at.x(), at.y()}); });
+  Dispatch([&] { controller_.MouseMove({at.x(), at.y()}); });
 }
 
 void TRichEdit::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) Dispatch([this] { area_.MouseUp(); });
+  if (event->button() == Qt::LeftButton) Dispatch([this] { controller_.MouseUp(); });
 }
 
 void TRichEdit::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   const QPoint at = event->position().toPoint();
-  Dispatch([&] { area_.DoubleClick({at.x(), at.y()}); });
+  Dispatch([&] { controller_.DoubleClick({at.x(), at.y()}); });
 }
 
 void TRichEdit::wheelEvent(QWheelEvent* event) {
   const int delta = event->angleDelta().y();
   if (delta == 0) return QAbstractScrollArea::wheelEvent(event);
-  Dispatch([&] { area_.Wheel(delta); });
+  Dispatch([&] { controller_.Wheel(delta); });
   event->accept();
 }
 
@@ -451,7 +444,7 @@ void TRichEdit::wheelEvent(QWheelEvent* event) {
 QMenu* TRichEdit::MakeContextMenu() {
   auto* menu = new QMenu(this);
   menu->setAttribute(Qt::WA_DeleteOnClose);
-  const std::vector<text_model::MenuEntry> entries = area_.ContextMenu();
+  const std::vector<text_model::MenuEntry> entries = controller_.ContextMenu();
   std::vector<std::string> texts;
   texts.reserve(entries.size());
   for (const text_model::MenuEntry& entry : entries) {
@@ -478,8 +471,8 @@ void TRichEdit::contextMenuEvent(QContextMenuEvent* event) {
 
 DropEffect TRichEdit::RequestedDrop(const QDropEvent& event) const {
   if (!event.mimeData()->hasText()) return DropEffect::kNone;
-  return area_.DropEffectFor(event.proposedAction() == Qt::MoveAction ? DropEffect::kMove
-                                                                      : DropEffect::kCopy);
+  return controller_.DropEffectFor(event.proposedAction() == Qt::MoveAction ? DropEffect::kMove
+                                                                            : DropEffect::kCopy);
 }
 
 void TRichEdit::dragEnterEvent(QDragEnterEvent* event) {
@@ -498,7 +491,7 @@ void TRichEdit::dropEvent(QDropEvent* event) {
   const QPoint at = event->position().toPoint();
   DropEffect done = DropEffect::kNone;
   Dispatch([&] {
-    done = area_.Drop(ToUtf8(event->mimeData()->text()), {at.x(), at.y()}, requested);
+    done = controller_.Drop(ToUtf8(event->mimeData()->text()), {at.x(), at.y()}, requested);
   });
   if (done == DropEffect::kNone) return event->ignore();
   event->setDropAction(done == DropEffect::kMove ? Qt::MoveAction : Qt::CopyAction);
@@ -509,19 +502,19 @@ void TRichEdit::dropEvent(QDropEvent* event) {
 
 void TRichEdit::focusInEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusInEvent(event);
-  Dispatch([this] { area_.FocusChanged(true); });
+  Dispatch([this] { controller_.FocusChanged(true); });
 }
 
 void TRichEdit::focusOutEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusOutEvent(event);
-  Dispatch([this] { area_.FocusChanged(false); });
+  Dispatch([this] { controller_.FocusChanged(false); });
 }
 
 void TRichEdit::changeEvent(QEvent* event) {
   QAbstractScrollArea::changeEvent(event);
   if (event->type() == QEvent::FontChange) {
     measurer_ = QtTextMeasurer(font());
-    Dispatch([this] { area_.SizeChanged(); });
+    Dispatch([this] { controller_.SizeChanged(); });
   }
 }
 

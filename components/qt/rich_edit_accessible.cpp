@@ -80,7 +80,7 @@ const text_model::AccessibleText& TRichEditAccessible::Offered() const {
 }
 
 void TRichEditAccessible::selection(int index, int* start, int* end) const {
-  const text_model::EditModel& model = Area()->Model();
+  const text_model::EditModel& model = Area()->Controller().Model();
   if (index != 0 || !model.HasSelection()) {
     *start = *end = 0;
     return;
@@ -90,28 +90,30 @@ void TRichEditAccessible::selection(int index, int* start, int* end) const {
   *end = selected.end;
 }
 
-int TRichEditAccessible::selectionCount() const { return Area()->Model().HasSelection() ? 1 : 0; }
+int TRichEditAccessible::selectionCount() const {
+  return Area()->Controller().Model().HasSelection() ? 1 : 0;
+}
 
 void TRichEditAccessible::addSelection(int start, int end) { setSelection(0, start, end); }
 
 void TRichEditAccessible::removeSelection(int index) {
   if (index != 0) return;
-  const std::uint64_t caret = Area()->Model().Caret();
-  Area()->Select(caret, caret);
+  const std::uint64_t caret = Area()->Controller().Model().Caret();
+  Area()->Controller().Select(caret, caret);
 }
 
 void TRichEditAccessible::setSelection(int index, int start, int end) {
   if (index != 0) return;
   const std::uint64_t anchor = ToArea(start);
   const std::uint64_t caret = ToArea(end);
-  Area()->Select(anchor, caret);
+  Area()->Controller().Select(anchor, caret);
 }
 
 int TRichEditAccessible::cursorPosition() const { return Offered().Caret(); }
 
 void TRichEditAccessible::setCursorPosition(int position) {
   const std::uint64_t caret = ToArea(position);
-  Area()->Select(caret, caret);
+  Area()->Controller().Select(caret, caret);
 }
 
 QString TRichEditAccessible::text(int start, int end) const {
@@ -201,7 +203,7 @@ void TRichEditAccessible::insertText(int offset, const QString& text) {
 void TRichEditAccessible::replaceText(int start, int end, const QString& text) {
   const std::uint64_t from = ToArea(start);
   const std::uint64_t to = ToArea(std::max(start, end));
-  Area()->Replace(from, to - from, text);
+  Area()->Controller().Replace(from, to - from, text.toStdString());
 }
 
 // --- Telling assistive technology ---------------------------------------------

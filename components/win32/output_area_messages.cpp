@@ -95,11 +95,11 @@ void SetSelection(OutputAreaWindow& area, const text_model::AccessibleText& view
                   LPARAM caret) {
   const std::uint64_t to = view.ToArea(ViewOffset(view, static_cast<WPARAM>(caret)));
   if (static_cast<int>(anchor) == -1) {
-    const std::uint64_t at = area.Model().Caret();
-    area.Select(at, at);
+    const std::uint64_t at = area.Controller().Model().Caret();
+    area.Controller().Select(at, at);
     return;
   }
-  area.Select(view.ToArea(ViewOffset(view, anchor)), to);
+  area.Controller().Select(view.ToArea(ViewOffset(view, anchor)), to);
 }
 
 LRESULT LineFromOffset(const text_model::AccessibleText& view, LPARAM offset) {
@@ -130,8 +130,8 @@ LRESULT OffsetAtPoint(const OutputAreaWindow& area, const text_model::Accessible
 }
 
 LRESULT FirstVisibleLine(const OutputAreaWindow& area, const text_model::AccessibleText& view) {
-  const std::uint64_t first = area.Layout().LineOf(view.Base());
-  const std::uint64_t top = area.TopLine();
+  const std::uint64_t first = area.Controller().Layout().LineOf(view.Base());
+  const std::uint64_t top = area.Controller().TopLine();
   const auto last = static_cast<std::uint64_t>(view.LineCount() - 1);
   return static_cast<LRESULT>(top <= first ? 0 : std::min(top - first, last));
 }
@@ -144,17 +144,17 @@ LRESULT AnswerRangeRequest(const OutputAreaWindow& area, HWND reader,
   }
   RangeRequest wanted{};
   std::memcpy(&wanted, request.lpData, sizeof wanted);
-  const listing::AreaText& text = area.Model().Text();
-  const text_model::LineLayout& layout = area.Layout();
+  const listing::AreaText& text = area.Controller().Model().Text();
+  const text_model::LineLayout& layout = area.Controller().Layout();
   RangeReplyHeader header{};
   header.length = text.Length();
   header.from = std::min(wanted.from, text.Length());
   header.count = std::min({wanted.count, kMaxRangeCharacters, text.Length() - header.from});
-  header.anchor = area.Model().Anchor();
-  header.caret = area.Model().Caret();
-  header.topLine = area.TopLine();
+  header.anchor = area.Controller().Model().Anchor();
+  header.caret = area.Controller().Model().Caret();
+  header.topLine = area.Controller().TopLine();
   header.lineCount = layout.LineCount();
-  header.textVersion = area.TextVersion();
+  header.textVersion = area.Controller().TextVersion();
   const std::wstring characters = Widen(text.Read(header.from, header.count));
   std::vector<char> reply(sizeof header + characters.size() * sizeof(wchar_t));
   std::memcpy(reply.data(), &header, sizeof header);

@@ -10,11 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "components/handler_dispatch.h"
 #include "components/text_model/access_keys.h"
 #include "components/win32/clipboard_text.h"
-#include "components/win32/output_area_accessibility.h"
 #include "components/win32/output_area_drop_target.h"
+#include "components/win32/output_area_readers.h"
 #include "components/win32/wide_text.h"
 #include "components/win32/window_object.h"
 #include "listing/errors.h"
@@ -101,10 +100,10 @@ void OutputAreaWindow::RegisterClassOnce() {
 }
 
 OutputAreaWindow::OutputAreaWindow(HWND parent, const RECT& bounds, HFONT font, int controlId)
-    : accessibility_(std::make_unique<OutputAreaAccessibility>(*this)),  // accessibility
+    : readers_(std::make_unique<OutputAreaReaders>(*this)),
       font_(font),
       measurer_(std::make_unique<GdiTextMeasurer>(font)),
-      area_(*this) {
+      controller_(*this) {
   RegisterClassOnce();
   // WM_NCCREATE sets window_, so that the messages of the creation are ours.
   CreateWindowExW(
@@ -120,7 +119,7 @@ OutputAreaWindow::OutputAreaWindow(HWND parent, const RECT& bounds, HFONT font, 
       [this] { return RoomInUnits(); });
   // Fails where the thread has no OLE: then the area takes no drops.
   dropRegistered_ = RegisterDragDrop(window_, dropTarget_) == S_OK;
-  area_.Refresh();
+  controller_.Refresh();
 }
 
 OutputAreaWindow::~OutputAreaWindow() {
@@ -135,8 +134,8 @@ OutputAreaWindow::~OutputAreaWindow() {
 }
 
 LRESULT OutputAreaWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  // accessibility: what other programs read, screen readers among them.
-  if (const std::optional<LRESULT> answer = accessibility_->Answer(message, wParam, lParam)) {
+  // What other programs read, screen readers among them.
+  if (const std::optional<LRESULT> answer = readers_->Answer(message, wParam, lParam)) {
     return *answer;
   }
   const auto at = [lParam] {
@@ -152,10 +151,10 @@ LRESULT OutputAreaWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPar
     }
     case kRefreshMessage:
       refreshPosted_ = false;
-      area_.Refresh();
+      controller_.Refresh();
       return 0;
     case WM_SIZE:
-      area_.SizeChanged();
+      controller_.SizeChanged();
       return 0;
     case WM_PAINT:
       OnPaint();
@@ -178,22 +177,22 @@ LRESULT OutputAreaWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPar
     case WM_SETFOCUS:
       caretCreated_ = CreateCaretForFocus();
       caretShown_ = false;
-      area_.FocusChanged(true);
+      controller_.FocusChanged(true);
       return 0;
     case WM_KILLFOCUS:
       if (caretCreated_) DestroyCaret();
       caretCreated_ = caretShown_ = false;
-      area_.FocusChanged(false);
+      controller_.FocusChanged(false);
       return 0;
     case WM_GETDLGCODE: {
       // Arrows and characters are the area's; Tab and Enter only when it
       // wants them, else the dialog navigates and Enter is never typed.
       LRESULT code = DLGC_WANTARROWS | DLGC_WANTCHARS;
-      if (WantTabs()) code |= DLGC_WANTTAB;
+      if (controller_.WantTabs()) code |= DLGC_WANTTAB;
       const auto* pending = reinterpret_cast<const MSG*>(lParam);
       if (pending != nullptr && pending->message == WM_KEYDOWN &&
-          ((pending->wParam == VK_RETURN && WantReturns()) ||
-           (pending->wParam == VK_TAB && WantTabs()))) {
+          ((pending->wParam == VK_RETURN && controller_.WantReturns()) ||
+           (pending->wParam == VK_TAB && controller_.WantTabs()))) {
         code |= DLGC_WANTMESSAGE;
       }
       return code;
@@ -221,7 +220,7 @@ LRESULT OutputAreaWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPar
       // The composition window stands at the caret, in the area's font; what
       // it commits arrives as WM_CHAR through DefWindowProc.
       if (HIMC context = ImmGetContext(window_)) {
-        const RECT caret = CharacterRect(Model().Caret());
+        const RECT caret = CharacterRect(controller_.Model().Caret());
         COMPOSITIONFORM form{};
         form.dwStyle = CFS_POINT;
         form.ptCurrentPos = POINT{caret.left, caret.top};
@@ -236,28 +235,28 @@ LRESULT OutputAreaWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPar
 
     case WM_LBUTTONDOWN:
       if (GetFocus() != window_) SetFocus(window_);
-      area_.MouseDown(at(), (wParam & MK_SHIFT) != 0);
+      controller_.MouseDown(at(), (wParam & MK_SHIFT) != 0);
       return 0;
     case WM_MOUSEMOVE:
-      area_.MouseMove(at());
+      controller_.MouseMove(at());
       return 0;
     case WM_LBUTTONUP:
-      area_.MouseUp();
+      controller_.MouseUp();
       return 0;
     case WM_CAPTURECHANGED:
-      if (reinterpret_cast<HWND>(lParam) != window_) area_.MouseUp();
+      if (reinterpret_cast<HWND>(lParam) != window_) controller_.MouseUp();
       return 0;
     case WM_LBUTTONDBLCLK:
-      area_.DoubleClick(at());
+      controller_.DoubleClick(at());
       return 0;
     case WM_TIMER:
       if (wParam == kAutoScrollTimer) {
-        area_.AutoScrollTick();
+        controller_.AutoScrollTick();
         return 0;
       }
       break;
     case WM_MOUSEWHEEL:
-      area_.Wheel(GET_WHEEL_DELTA_WPARAM(wParam));
+      controller_.Wheel(GET_WHEEL_DELTA_WPARAM(wParam));
       return 0;
     case WM_VSCROLL:
       OnVerticalScroll(LOWORD(wParam));
@@ -293,12 +292,7 @@ void OutputAreaWindow::SetFont(HFONT font) {
     caretCreated_ = CreateCaretForFocus();
     caretShown_ = false;
   }
-  area_.SizeChanged();
-}
-
-void OutputAreaWindow::SetMaxLength(int maxLength) noexcept {
-  maxLength_ = maxLength;
-  area_.SetMaxLength(maxLength > 0 ? static_cast<std::uint64_t>(maxLength) : 0);
+  controller_.SizeChanged();
 }
 
 void OutputAreaWindow::SetScrollBars(TScrollStyle scrollBars) {
@@ -307,7 +301,7 @@ void OutputAreaWindow::SetScrollBars(TScrollStyle scrollBars) {
   if (window_ == nullptr) return;
   ShowScrollBar(window_, SB_HORZ, FALSE);  // lines wrap at the width
   if (scrollBars == ssVertical || scrollBars == ssBoth) {
-    area_.SizeChanged();
+    controller_.SizeChanged();
   } else {
     ShowScrollBar(window_, SB_VERT, FALSE);
   }
@@ -413,7 +407,7 @@ void OutputAreaWindow::RequestRefresh() {
   if (window_ == nullptr || std::exchange(refreshPosted_, true)) return;
   if (!PostMessageW(window_, kRefreshMessage, 0, 0)) {
     refreshPosted_ = false;
-    area_.Refresh();  // a full queue: now, then
+    controller_.Refresh();  // a full queue: now, then
   }
 }
 
@@ -448,9 +442,10 @@ void OutputAreaWindow::Beep() { MessageBeep(MB_OK); }
 
 void OutputAreaWindow::CaretMoved() {
   if (caretCreated_ && window_ != nullptr) {
-    const std::uint64_t caret = Model().Caret();
-    const text_model::CharacterPlace place = area_.PlaceOf(caret);
-    const bool onScreen = Layout().LineOf(caret) >= TopLine() && place.top < ClientHeight();
+    const std::uint64_t caret = controller_.Model().Caret();
+    const text_model::CharacterPlace place = controller_.PlaceOf(caret);
+    const bool onScreen =
+        controller_.Layout().LineOf(caret) >= controller_.TopLine() && place.top < ClientHeight();
     if (onScreen) {
       SetCaretPos(place.x, place.top);
       if (!caretShown_) caretShown_ = ShowCaret(window_) != 0;
@@ -463,7 +458,7 @@ void OutputAreaWindow::CaretMoved() {
 
 void OutputAreaWindow::AccessibilityChanged(unsigned changes) {
   if (window_ == nullptr) return;
-  accessibility_->Tell(area_.TakeAccessibilityNews(changes));
+  readers_->Tell(controller_.TakeAccessibilityNews(changes));
 }
 
 bool OutputAreaWindow::CreateCaretForFocus() {
@@ -476,29 +471,17 @@ bool OutputAreaWindow::CreateCaretForFocus() {
 // --- What the view shows ------------------------------------------------------------
 
 std::wstring OutputAreaWindow::LineText(std::uint64_t line) const {
-  return Widen(area_.LineText(line));
+  return Widen(controller_.LineText(line));
 }
 
 RECT OutputAreaWindow::CharacterRect(std::uint64_t offset) const {
-  const text_model::CharacterPlace place = area_.PlaceOf(offset);
+  const text_model::CharacterPlace place = controller_.PlaceOf(offset);
   return RECT{place.x, place.top, place.x + std::max(1, measurer_->AverageCharWidth()),
               place.top + place.height};
 }
 
 std::uint64_t OutputAreaWindow::OffsetAt(POINT point) const {
-  return area_.OffsetAt({point.x, point.y});
-}
-
-void OutputAreaWindow::Execute(Command command) {
-  CallHandler([this, command] { area_.Execute(command); });
-}
-
-void OutputAreaWindow::Select(std::uint64_t anchor, std::uint64_t caret) {
-  area_.Select(anchor, caret);
-}
-
-bool OutputAreaWindow::Replace(std::uint64_t from, std::uint64_t count, std::wstring_view text) {
-  return area_.Replace(from, count, Narrow(text));
+  return controller_.OffsetAt({point.x, point.y});
 }
 
 void OutputAreaWindow::OnPaint() {
@@ -527,15 +510,15 @@ void OutputAreaWindow::OnPaint() {
   EndPaint(window_, &paint);
 }
 
-void OutputAreaWindow::Paint(HDC dc, const RECT& area) const {
-  FillRect(dc, &area, GetSysColorBrush(COLOR_WINDOW));
+void OutputAreaWindow::Paint(HDC dc, const RECT& dirty) const {
+  FillRect(dc, &dirty, GetSysColorBrush(COLOR_WINDOW));
   HGDIOBJ oldFont = SelectObject(
       dc, font_ != nullptr ? static_cast<HGDIOBJ>(font_) : GetStockObject(SYSTEM_FONT));
   const int oldMode = SetBkMode(dc, TRANSPARENT);
   const UINT oldAlign = SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
   const COLORREF oldColor = SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
   const COLORREF oldBackground = GetBkColor(dc);
-  for (const text_model::PaintedLine& line : area_.LinesToPaint(area.top, area.bottom)) {
+  for (const text_model::PaintedLine& line : controller_.LinesToPaint(dirty.top, dirty.bottom)) {
     const std::wstring text = Widen(line.text);
     const UINT units = static_cast<UINT>(std::min<std::size_t>(text.size(), INT_MAX));
     SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
@@ -567,17 +550,17 @@ void OutputAreaWindow::OnVerticalScroll(int request) {
   using text_model::ScrollRequest;
   switch (request) {
     case SB_LINEUP:
-      return area_.ScrollBy(ScrollRequest::kLineUp);
+      return controller_.ScrollBy(ScrollRequest::kLineUp);
     case SB_LINEDOWN:
-      return area_.ScrollBy(ScrollRequest::kLineDown);
+      return controller_.ScrollBy(ScrollRequest::kLineDown);
     case SB_PAGEUP:
-      return area_.ScrollBy(ScrollRequest::kPageUp);
+      return controller_.ScrollBy(ScrollRequest::kPageUp);
     case SB_PAGEDOWN:
-      return area_.ScrollBy(ScrollRequest::kPageDown);
+      return controller_.ScrollBy(ScrollRequest::kPageDown);
     case SB_TOP:
-      return area_.ScrollBy(ScrollRequest::kTop);
+      return controller_.ScrollBy(ScrollRequest::kTop);
     case SB_BOTTOM:
-      return area_.ScrollBy(ScrollRequest::kBottom);
+      return controller_.ScrollBy(ScrollRequest::kBottom);
     case SB_ENDSCROLL:
       thumbTracking_ = false;
       return;
@@ -591,14 +574,14 @@ void OutputAreaWindow::OnVerticalScroll(int request) {
       if (request == SB_THUMBTRACK) {
         // While the thumb is dragged it stays where the mouse has it.
         thumbTracking_ = true;
-        return area_.ScrollToBarPosition(info.nTrackPos, true);
+        return controller_.ScrollToBarPosition(info.nTrackPos, true);
       }
       // The drag ends where its last step took the view; the track
       // position may already be gone.
       // The system moved the thumb meanwhile: the bar is set again.
       shownBar_.reset();
-      if (std::exchange(thumbTracking_, false)) return area_.EndThumbTracking();
-      return area_.ScrollToBarPosition(info.nTrackPos, false);
+      if (std::exchange(thumbTracking_, false)) return controller_.EndThumbTracking();
+      return controller_.ScrollToBarPosition(info.nTrackPos, false);
     }
     default:
       return;
@@ -612,7 +595,7 @@ bool OutputAreaWindow::OnKeyDown(WPARAM key) {
   if (KeyDown(VK_SHIFT)) pressed.modifiers |= text_model::kShift;
   if (KeyDown(VK_CONTROL)) pressed.modifiers |= text_model::kControl;
   if (KeyDown(VK_MENU)) pressed.modifiers |= text_model::kAlt;
-  return area_.KeyDown({pressed, std::nullopt});
+  return controller_.KeyDown({pressed, std::nullopt});
 }
 
 void OutputAreaWindow::OnChar(wchar_t unit, int repeat) {
@@ -631,7 +614,7 @@ void OutputAreaWindow::OnChar(wchar_t unit, int repeat) {
   }
   const std::string text = Narrow(std::wstring_view(typed, units));
   for (int i = 0; i < std::max(1, repeat); ++i) {
-    if (area_.Type(text) != text_model::TypeResult::kTyped) break;
+    if (controller_.Type(text) != text_model::TypeResult::kTyped) break;
   }
 }
 
@@ -639,13 +622,13 @@ void OutputAreaWindow::ShowContextMenu(LPARAM screenPoint) {
   POINT at{GET_X_LPARAM(screenPoint), GET_Y_LPARAM(screenPoint)};
   if (at.x == -1 && at.y == -1) {
     // From the keyboard: at the caret.
-    const RECT caret = CharacterRect(Model().Caret());
+    const RECT caret = CharacterRect(controller_.Model().Caret());
     at = POINT{caret.left, caret.bottom};
     ClientToScreen(window_, &at);
   }
   HMENU menu = CreatePopupMenu();
   if (menu == nullptr) return;
-  const std::vector<text_model::MenuEntry> entries = area_.ContextMenu();
+  const std::vector<text_model::MenuEntry> entries = controller_.ContextMenu();
   std::vector<std::string> texts;
   texts.reserve(entries.size());
   for (const text_model::MenuEntry& entry : entries) {
@@ -665,7 +648,7 @@ void OutputAreaWindow::ShowContextMenu(LPARAM screenPoint) {
       menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, at.x, at.y, 0, window_, nullptr));
   DestroyMenu(menu);
   if (chosen >= 1 && chosen <= entries.size() && entries[chosen - 1].command) {
-    Execute(*entries[chosen - 1].command);
+    controller_.Execute(*entries[chosen - 1].command);
   }
 }
 
@@ -673,7 +656,7 @@ std::size_t OutputAreaWindow::UnitsFor(std::uint64_t characters) {
   return characters >= SIZE_MAX / 4 ? SIZE_MAX : static_cast<std::size_t>(characters) * 2 + 2;
 }
 
-std::size_t OutputAreaWindow::RoomInUnits() const { return UnitsFor(Model().Room()); }
+std::size_t OutputAreaWindow::RoomInUnits() const { return UnitsFor(controller_.Model().Room()); }
 
 DWORD OutputAreaWindow::DropEffect(DWORD keyState, DWORD allowed) const {
   // Moved unless Ctrl asks for a copy, as text moves within Windows.
@@ -685,7 +668,7 @@ DWORD OutputAreaWindow::DropEffect(DWORD keyState, DWORD allowed) const {
   } else if ((allowed & DROPEFFECT_COPY) != 0) {
     requested = text_model::DropEffect::kCopy;
   }
-  switch (area_.DropEffectFor(requested)) {
+  switch (controller_.DropEffectFor(requested)) {
     case text_model::DropEffect::kMove:
       return DROPEFFECT_MOVE;
     case text_model::DropEffect::kCopy:
@@ -699,7 +682,7 @@ DWORD OutputAreaWindow::TakeDrop(std::wstring text, POINT screenPoint, DWORD eff
   ScreenToClient(window_, &screenPoint);
   const text_model::DropEffect requested =
       effect == DROPEFFECT_MOVE ? text_model::DropEffect::kMove : text_model::DropEffect::kCopy;
-  switch (area_.Drop(Narrow(text), {screenPoint.x, screenPoint.y}, requested)) {
+  switch (controller_.Drop(Narrow(text), {screenPoint.x, screenPoint.y}, requested)) {
     case text_model::DropEffect::kMove:
       return DROPEFFECT_MOVE;
     case text_model::DropEffect::kCopy:

@@ -20,8 +20,8 @@
 #include <utility>
 #include <vector>
 
-#include "components/win32/output_area_accessibility.h"
 #include "components/win32/output_area_probe.h"
+#include "components/win32/output_area_readers.h"
 #include "components/win32/output_area_window.h"
 #include "components/win32/wide_text.h"
 #include "tests/win32/googletest_under_wine.h"
@@ -424,7 +424,7 @@ class WrappedListing : public ReadingTest, public ::testing::WithParamInterface<
 TEST_P(WrappedListing, IsReadAsTheAreaShowsIt) {
   SetBoth(Listing(GetParam().lower, GetParam().upper));
   const HWND ours = area->Handle();
-  const text_model::LineLayout& layout = area->Layout();
+  const text_model::LineLayout& layout = area->Controller().Layout();
   ASSERT_GT(layout.LineCount(), 2u);
   EXPECT_EQ(Send(ours, EM_GETLINECOUNT), static_cast<LRESULT>(layout.LineCount()));
   for (std::uint64_t line = 0; line < layout.LineCount(); ++line) {
@@ -458,7 +458,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ReadingTest, TheLineAtTheCaretAfterCtrlEndUpAndShiftEnd) {
   SetBoth(Listing(1, 100));
   const HWND ours = area->Handle();
-  const std::uint64_t last = area->Layout().LineCount() - 1;
+  const std::uint64_t last = area->Controller().Layout().LineCount() - 1;
   Focus(ours);
   Keys("Ctrl+End");
   EXPECT_EQ(SelectionOf(ours), (Selection{392, 392, MAKELRESULT(392, 392)}));
@@ -472,7 +472,7 @@ TEST_F(ReadingTest, TheLineAtTheCaretAfterCtrlEndUpAndShiftEnd) {
   // at its end on screen.
   const Selection selected = SelectionOf(ours);
   EXPECT_EQ(std::wstring(TextOf(ours), selected.start, selected.end - selected.start),
-            components::Widen(area->Model().SelectedText()));
+            components::Widen(area->Controller().Model().SelectedText()));
   EXPECT_EQ(Send(ours, EM_LINEFROMCHAR, selected.end), static_cast<LRESULT>(last - 1));
   POINT caret{};
   GetCaretPos(&caret);
@@ -484,23 +484,23 @@ TEST_F(ReadingTest, TheLineAtTheCaretAfterCtrlEndUpAndShiftEnd) {
 TEST_F(ReadingTest, OnTheFullRangeTheMessagesReadTheViewAroundTheCaret) {
   SetText(FullRangeText());
   const HWND ours = area->Handle();
-  const text_model::LineLayout& layout = area->Layout();
+  const text_model::LineLayout& layout = area->Controller().Layout();
   const std::uint64_t last = layout.LineCount() - 1;
   Focus(ours);
   Keys("Ctrl+End");
   // 100 lines before the caret's, in UTF-16 units from the first.
   const LRESULT length = Send(ours, WM_GETTEXTLENGTH);
   const std::uint64_t base = layout.LineStart(last - 100);
-  EXPECT_EQ(static_cast<std::uint64_t>(length), area->Model().Length() - base);
+  EXPECT_EQ(static_cast<std::uint64_t>(length), area->Controller().Model().Length() - base);
   EXPECT_EQ(components::Narrow(TextOf(ours)),
-            area->Text().Read(base, area->Model().Length() - base));
+            area->Text().Read(base, area->Controller().Model().Length() - base));
   EXPECT_EQ(Send(ours, EM_GETLINECOUNT), 101);
   EXPECT_EQ(SelectionOf(ours).end, static_cast<DWORD>(length));
   EXPECT_EQ(Send(ours, EM_LINEFROMCHAR, static_cast<WPARAM>(-1)), 100);
   EXPECT_EQ(CaretLineOf(ours), area->LineText(last));
   EXPECT_EQ(area->LineText(last).substr(area->LineText(last).size() - 12), L"2147483647  ");
   EXPECT_EQ(Send(ours, EM_GETFIRSTVISIBLELINE),
-            static_cast<LRESULT>(area->TopLine() - (last - 100)));
+            static_cast<LRESULT>(area->Controller().TopLine() - (last - 100)));
   Keys("Up");
   EXPECT_EQ(CaretLineOf(ours), area->LineText(last - 1));
   // The MSAA value is the same view.
@@ -508,8 +508,8 @@ TEST_F(ReadingTest, OnTheFullRangeTheMessagesReadTheViewAroundTheCaret) {
 
   // A selection made through the messages is one of the area's text.
   Send(ours, EM_SETSEL, 10, 20);
-  EXPECT_EQ(area->Model().Anchor(), base + 10);
-  EXPECT_EQ(area->Model().Caret(), base + 20);
+  EXPECT_EQ(area->Controller().Model().Anchor(), base + 10);
+  EXPECT_EQ(area->Controller().Model().Caret(), base + 20);
   // It moved the caret out of the middle of the view: the view follows it,
   // its lines around the caret's again.
   EXPECT_EQ(Send(ours, EM_LINEFROMCHAR, static_cast<WPARAM>(-1)), 100);
@@ -520,9 +520,9 @@ TEST_F(ReadingTest, TheViewFollowsTheCaretPastFourBillion) {
   SetText(FullRangeText());
   const HWND ours = area->Handle();
   const std::uint64_t target = (std::uint64_t{1} << 32) + 7;
-  area->Select(target, target);
+  area->Controller().Select(target, target);
   Pump();
-  const text_model::LineLayout& layout = area->Layout();
+  const text_model::LineLayout& layout = area->Controller().Layout();
   const std::uint64_t line = layout.LineOf(target);
   const LRESULT caret = static_cast<LRESULT>(SelectionOf(ours).end);
   EXPECT_EQ(caret, static_cast<LRESULT>(target - layout.LineStart(line - 100)));
@@ -538,7 +538,7 @@ TEST_F(ReadingTest, TheViewFollowsTheCaretPastFourBillion) {
 // --- The MSAA object ----------------------------------------------------------------------
 
 TEST_F(ReadingTest, TheObjectIsANamedEditableTextWithTheViewAsValue) {
-  area->Accessibility().SetName(L"Резултат");
+  area->Readers().SetName(L"Резултат");
   area->SetMaxLength(256);
   SetBoth(Listing(1, 5));
   const HWND ours = area->Handle();
@@ -686,7 +686,7 @@ TEST_F(ReadingTest, GetTextCopiesTheBeginningAndSetTextReplaces) {
 TEST_F(ReadingTest, ARangeIsReadAnywhereInTheText) {
   SetText(FullRangeText());
   const std::uint64_t offset = (std::uint64_t{1} << 32) + 5;
-  area->Select(offset, offset + 3);
+  area->Controller().Select(offset, offset + 3);
   const auto range = components::ReadOutputAreaRange(area->Handle(), offset, 40);
   ASSERT_TRUE(range.has_value());
   EXPECT_EQ(components::Narrow(range->text), area->Text().Read(offset, 40));
@@ -695,8 +695,8 @@ TEST_F(ReadingTest, ARangeIsReadAnywhereInTheText) {
   EXPECT_EQ(range->header.count, 40u);
   EXPECT_EQ(range->header.anchor, offset);
   EXPECT_EQ(range->header.caret, offset + 3);
-  EXPECT_EQ(range->header.topLine, area->TopLine());
-  EXPECT_EQ(range->header.lineCount, area->Layout().LineCount());
+  EXPECT_EQ(range->header.topLine, area->Controller().TopLine());
+  EXPECT_EQ(range->header.lineCount, area->Controller().Layout().LineCount());
   // Past the end: what there is.
   const auto end =
       components::ReadOutputAreaRange(area->Handle(), FullRangeText().Length() - 5, 40);

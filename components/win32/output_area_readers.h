@@ -11,7 +11,7 @@
 
 namespace components {
 
-class OutputAreaAccessible;
+class OutputAreaMsaaObject;
 class OutputAreaWindow;
 
 // What assistive technology gets of an output area on Windows, as of a
@@ -26,18 +26,18 @@ class OutputAreaWindow;
 //
 // The object given out may outlive the area: it is cut off when the area
 // goes, and answers nothing after that.
-class OutputAreaAccessibility {
+class OutputAreaReaders {
  public:
-  explicit OutputAreaAccessibility(OutputAreaWindow& area);
-  ~OutputAreaAccessibility();
-  OutputAreaAccessibility(const OutputAreaAccessibility&) = delete;
-  OutputAreaAccessibility& operator=(const OutputAreaAccessibility&) = delete;
+  explicit OutputAreaReaders(OutputAreaWindow& window);
+  ~OutputAreaReaders();
+  OutputAreaReaders(const OutputAreaReaders&) = delete;
+  OutputAreaReaders& operator=(const OutputAreaReaders&) = delete;
 
   // What a screen reader names the area by.
   const std::wstring& Name() const noexcept { return name_; }
   void SetName(std::wstring name) { name_ = std::move(name); }
 
-  OutputAreaWindow& Area() const noexcept { return area_; }
+  OutputAreaWindow& AreaWindow() const noexcept { return window_; }
 
   // The area's window procedure asks first: the reading messages and
   // WM_GETOBJECT. Nothing for the others.
@@ -47,10 +47,9 @@ class OutputAreaAccessibility {
   void Tell(const text_model::AccessibilityNews& news);
 
  private:
-  OutputAreaWindow& area_;
+  OutputAreaWindow& window_;
   std::wstring name_;
-  text_model::AccessibleText view_;
-  OutputAreaAccessible* object_ = nullptr;  // given out; one reference ours
+  OutputAreaMsaaObject* object_ = nullptr;  // given out; one reference ours
 };
 
 }  // namespace components

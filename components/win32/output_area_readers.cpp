@@ -1,16 +1,16 @@
-#include "components/win32/output_area_accessibility.h"
+#include "components/win32/output_area_readers.h"
 
 #include <oleacc.h>
 
-#include "components/win32/output_area_accessible.h"
 #include "components/win32/output_area_messages.h"
+#include "components/win32/output_area_msaa_object.h"
 #include "components/win32/output_area_window.h"
 
 namespace components {
 
-OutputAreaAccessibility::OutputAreaAccessibility(OutputAreaWindow& area) : area_(area) {}
+OutputAreaReaders::OutputAreaReaders(OutputAreaWindow& window) : window_(window) {}
 
-OutputAreaAccessibility::~OutputAreaAccessibility() {
+OutputAreaReaders::~OutputAreaReaders() {
   if (object_ == nullptr) return;
   // Readers that still hold the object get an error from now on.
   object_->Detach();
@@ -18,12 +18,12 @@ OutputAreaAccessibility::~OutputAreaAccessibility() {
   object_->Release();
 }
 
-std::optional<LRESULT> OutputAreaAccessibility::Answer(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message != WM_GETOBJECT) return AnswerReadingMessage(area_, message, wParam, lParam);
+std::optional<LRESULT> OutputAreaReaders::Answer(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != WM_GETOBJECT) return AnswerReadingMessage(window_, message, wParam, lParam);
   // The client object is ours; the window's frame, caret and scroll bar are
   // the system's.
   if (static_cast<LONG>(lParam) != OBJID_CLIENT) return std::nullopt;
-  if (object_ == nullptr) object_ = new OutputAreaAccessible(*this);
+  if (object_ == nullptr) object_ = new OutputAreaMsaaObject(*this);
   const LRESULT reference =
       LresultFromObject(IID_IAccessible, wParam, static_cast<IAccessible*>(object_));
   // Without COM on the thread, the system's proxy answers instead.
@@ -31,8 +31,8 @@ std::optional<LRESULT> OutputAreaAccessibility::Answer(UINT message, WPARAM wPar
   return reference;
 }
 
-void OutputAreaAccessibility::Tell(const text_model::AccessibilityNews& news) {
-  const HWND window = area_.Handle();
+void OutputAreaReaders::Tell(const text_model::AccessibilityNews& news) {
+  const HWND window = window_.Handle();
   // Any change of the view's text, a move of its window with the caret
   // too: its offsets changed, and readers read the value again.
   if (news.text) NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, window, OBJID_CLIENT, CHILDID_SELF);
