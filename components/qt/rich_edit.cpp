@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "components/handler_dispatch.h"
+#include "components/qt/key_modifiers.h"
 #include "components/qt/rich_edit_accessible.h"
 #include "components/text_model/access_keys.h"
 #include "components/text_model/unicode_text.h"
@@ -87,7 +88,7 @@ constexpr std::array kStandardBindings = {
 
 // A key of Qt's as the controller's table knows it.
 std::optional<Key> TableKey(const QKeyEvent& event) {
-  static const std::array<std::pair<int, KeyCode>, 17> kKeys = {{
+  static const std::array<std::pair<int, KeyCode>, 19> kKeys = {{
       {Qt::Key_Left, KeyCode::kLeft},
       {Qt::Key_Right, KeyCode::kRight},
       {Qt::Key_Up, KeyCode::kUp},
@@ -105,17 +106,20 @@ std::optional<Key> TableKey(const QKeyEvent& event) {
       {Qt::Key_X, KeyCode::kX},
       {Qt::Key_Y, KeyCode::kY},
       {Qt::Key_Z, KeyCode::kZ},
+      {Qt::Key_F10, KeyCode::kF10},
+      {Qt::Key_Menu, KeyCode::kMenu},
   }};
   const auto found = std::find_if(kKeys.begin(), kKeys.end(),
                                   [&](const auto& entry) { return entry.first == event.key(); });
   if (found == kKeys.end()) return std::nullopt;
   const Qt::KeyboardModifiers held = event.modifiers();
   if (held & Qt::MetaModifier) return std::nullopt;
-  Key key{found->second};
-  if (held & Qt::ShiftModifier) key.modifiers |= text_model::kShift;
-  if (held & Qt::ControlModifier) key.modifiers |= text_model::kControl;
-  if (held & Qt::AltModifier) key.modifiers |= text_model::kAlt;
-  return key;
+  return Key{found->second, TableModifiers(held)};
+}
+
+bool OpensContextMenu(const QKeyEvent& event) {
+  const std::optional<Key> key = TableKey(event);
+  return key && text_model::OpensContextMenu(*key);
 }
 
 // A key of Qt's as the controller takes it, with the desktop's own binding.
@@ -130,9 +134,9 @@ text_model::KeyPress PressOf(const QKeyEvent& event) {
   return press;
 }
 
-// What a key types, unless Ctrl, Alt or Meta makes it a shortcut.
+// What a key types, unless a modifier makes it a shortcut.
 QString TypedText(const QKeyEvent& event) {
-  if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return {};
+  if (!TypesCharacter(event.modifiers())) return {};
   return event.text();
 }
 
@@ -351,7 +355,8 @@ bool TRichEdit::event(QEvent* event) {
     // Editing keys are the area's own while it has the focus.
     const auto* key = static_cast<QKeyEvent*>(event);
     const QString typed = TypedText(*key);
-    if (text_model::CommandFor(PressOf(*key)) || (!typed.isEmpty() && typed.at(0).isPrint())) {
+    if (text_model::CommandFor(PressOf(*key)) || OpensContextMenu(*key) ||
+        (!typed.isEmpty() && typed.at(0).isPrint())) {
       event->accept();
       return true;
     }
@@ -362,7 +367,9 @@ bool TRichEdit::event(QEvent* event) {
 void TRichEdit::keyPressEvent(QKeyEvent* event) {
   event->accept();
   const text_model::KeyPress press = PressOf(*event);
-  if (text_model::CommandFor(press)) return Dispatch([&] { controller_.KeyDown(press); });
+  if (text_model::CommandFor(press) || OpensContextMenu(*event)) {
+    return Dispatch([&] { controller_.KeyDown(press); });
+  }
   const QString typed = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter
                             ? QStringLiteral("\n")
                             : TypedText(*event);
@@ -464,9 +471,18 @@ QMenu* TRichEdit::MakeContextMenu() {
   return menu;
 }
 
+void TRichEdit::ShowContextMenu(int x, int y) {
+  MakeContextMenu()->popup(viewport()->mapToGlobal(QPoint(x, y)));
+}
+
 void TRichEdit::contextMenuEvent(QContextMenuEvent* event) {
-  MakeContextMenu()->popup(event->globalPos());
   event->accept();
+  if (event->reason() == QContextMenuEvent::Keyboard) {
+    // The Menu key, as Qt hands it on: where it opens is the controller's.
+    Dispatch([this] { controller_.KeyDown({Key{KeyCode::kMenu}, std::nullopt}); });
+    return;
+  }
+  MakeContextMenu()->popup(event->globalPos());
 }
 
 DropEffect TRichEdit::RequestedDrop(const QDropEvent& event) const {
@@ -507,6 +523,10 @@ void TRichEdit::focusInEvent(QFocusEvent* event) {
 
 void TRichEdit::focusOutEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusOutEvent(event);
+  // The focus moved only into a menu, the area's own or the window's: the
+  // window keeps it, as a Windows menu leaves it, so the selection that Cut
+  // or Copy will take stays shown.
+  if (event->reason() == Qt::PopupFocusReason) return;
   Dispatch([this] { controller_.FocusChanged(false); });
 }
 

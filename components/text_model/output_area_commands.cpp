@@ -58,6 +58,8 @@ constexpr std::array kBindings = {
     KeyBinding{{K::kA, kControl}, C::kSelectAll},
 };
 
+constexpr std::array kContextMenuKeys = {Key{K::kMenu}, Key{K::kF10, kShift}};
+
 }  // namespace
 
 std::span<const KeyBinding> KeyBindings() noexcept { return kBindings; }
@@ -73,5 +75,11 @@ std::optional<Command> CommandFor(const KeyPress& press) noexcept {
   if (press.desktopBinding) return press.desktopBinding;
   return press.key ? CommandForKey(*press.key) : std::nullopt;
 }
+
+bool OpensContextMenu(Key key) noexcept {
+  return std::find(kContextMenuKeys.begin(), kContextMenuKeys.end(), key) != kContextMenuKeys.end();
+}
+
+bool TypesCharacter(unsigned modifiers) noexcept { return (modifiers & (kControl | kAlt)) == 0; }
 
 }  // namespace text_model

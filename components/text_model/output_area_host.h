@@ -67,6 +67,10 @@ class OutputAreaHost {
   virtual bool SetClipboardText(std::string_view text) = 0;
   virtual void Beep() = 0;
 
+  // Open the context menu (the controller's ContextMenu) at a point of the
+  // client area, in pixels.
+  virtual void ShowContextMenu(int x, int y) = 0;
+
   // The caret or the view moved: place the system's caret again.
   virtual void CaretMoved() = 0;
   // What changed, after every change of any kind in Change, once the

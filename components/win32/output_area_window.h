@@ -101,6 +101,7 @@ class OutputAreaWindow final : public OutputAreaSurface<OutputAreaWindow>,
   std::optional<std::string> ClipboardText(std::uint64_t maxCharacters) const override;
   bool SetClipboardText(std::string_view text) override;
   void Beep() override;
+  void ShowContextMenu(int x, int y) override;
   void CaretMoved() override;
   void AccessibilityChanged(unsigned changes) override;
 
@@ -108,7 +109,8 @@ class OutputAreaWindow final : public OutputAreaSurface<OutputAreaWindow>,
   void OnVerticalScroll(int request);
   bool OnKeyDown(WPARAM key);
   void OnChar(wchar_t unit, int repeat);
-  void ShowContextMenu(LPARAM screenPoint);
+  void OnContextMenu(LPARAM screenPoint);
+  void ShowContextMenuAt(POINT screenPoint);
   bool CreateCaretForFocus();
   // Dropping: the effect a drop would have, and the drop itself.
   DWORD DropEffect(DWORD keyState, DWORD allowed) const;
@@ -131,6 +133,7 @@ class OutputAreaWindow final : public OutputAreaSurface<OutputAreaWindow>,
   // What the vertical bar was last set to: setting it redraws it.
   std::optional<text_model::ScrollBarState> shownBar_;
   wchar_t highSurrogate_ = 0;  // the first half of a typed pair
+  WPARAM menuKey_ = 0;         // the key that opened the context menu, until it is up
 
   bool caretCreated_ = false;
   bool caretShown_ = false;
