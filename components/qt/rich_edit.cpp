@@ -21,7 +21,7 @@
 #include "components/handler_dispatch.h"
 #include "components/qt/key_modifiers.h"
 #include "components/qt/rich_edit_accessible.h"
-#include "components/text_model/access_keys.h"
+#include "components/text_model/program_texts.h"
 #include "components/text_model/unicode_text.h"
 
 namespace components {
@@ -140,30 +140,20 @@ QString TypedText(const QKeyEvent& event) {
   return event.text();
 }
 
-// The context menu's entries in the texts and with the shortcuts of Qt's
-// own text controls, in the user's language.
-QString MenuText(Command command) {
-  const auto entry = [](const char* text, std::optional<QKeySequence::StandardKey> key) {
-    QString shown = QCoreApplication::translate("QWidgetTextControl", text);
-    if (key) shown += u'\t' + QKeySequence(*key).toString(QKeySequence::NativeText);
-    return shown;
-  };
-  switch (command) {
-    case Command::kUndo:
-      return entry("&Undo", QKeySequence::Undo);
-    case Command::kRedo:
-      return entry("&Redo", QKeySequence::Redo);
-    case Command::kCut:
-      return entry("Cu&t", QKeySequence::Cut);
-    case Command::kCopy:
-      return entry("&Copy", QKeySequence::Copy);
-    case Command::kPaste:
-      return entry("&Paste", QKeySequence::Paste);
-    case Command::kDeleteSelection:
-      return entry("Delete", std::nullopt);
-    default:
-      return entry("Select All", QKeySequence::SelectAll);
+// A menu entry as Qt's own text controls show it: its words from Qt's
+// catalogs in the user's language, found by the English of ours, and the
+// desktop's name of its shortcut.
+std::string MenuText(Command command) {
+  const std::string_view english = text_model::WordsOf(text_model::MenuText(command)).english;
+  const std::string words(english.substr(0, english.find('\t')));
+  QString shown = QCoreApplication::translate("QWidgetTextControl", words.c_str());
+  for (const StandardBinding& binding : kStandardBindings) {
+    if (binding.command == command) {
+      shown += u'\t' + QKeySequence(binding.key).toString(QKeySequence::NativeText);
+      break;
+    }
   }
+  return ToUtf8(shown);
 }
 
 }  // namespace
@@ -451,22 +441,15 @@ void TRichEdit::wheelEvent(QWheelEvent* event) {
 QMenu* TRichEdit::MakeContextMenu() {
   auto* menu = new QMenu(this);
   menu->setAttribute(Qt::WA_DeleteOnClose);
-  const std::vector<text_model::MenuEntry> entries = controller_.ContextMenu();
-  std::vector<std::string> texts;
-  texts.reserve(entries.size());
-  for (const text_model::MenuEntry& entry : entries) {
-    texts.push_back(entry.command ? ToUtf8(MenuText(*entry.command)) : std::string());
-  }
-  // Qt's catalogs leave some entries without an access key.
-  texts = text_model::WithAccessKeys(std::move(texts));
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (!entries[i].command) {
+  for (const text_model::MenuItem& item :
+       text_model::MenuItems(controller_.ContextMenu(), MenuText)) {
+    if (!item.command) {
       menu->addSeparator();
       continue;
     }
-    const Command command = *entries[i].command;
-    menu->addAction(FromUtf8(texts[i]), this, [this, command] { Execute(command); })
-        ->setEnabled(entries[i].enabled);
+    const Command command = *item.command;
+    menu->addAction(FromUtf8(item.text), this, [this, command] { Execute(command); })
+        ->setEnabled(item.enabled);
   }
   return menu;
 }

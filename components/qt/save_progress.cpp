@@ -6,6 +6,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "components/text_model/program_texts.h"
+
 namespace components {
 namespace {
 
@@ -65,7 +67,8 @@ void TSaveProgress::Open() {
   dialog_ = new ProgressDialog(window_);
   dialog_->setWindowModality(Qt::WindowModal);
   dialog_->setWindowTitle(QGuiApplication::applicationDisplayName());
-  dialog_->setCancelButtonText(QStringLiteral("Откажи"));
+  dialog_->setCancelButtonText(
+      QString::fromStdString(text_model::TextOf(text_model::ProgramText::kCancel)));
   dialog_->setRange(0, SaveProgressPolicy::kSteps);
   // It stays at the full bar while the file is synced and put in place.
   dialog_->setAutoReset(false);

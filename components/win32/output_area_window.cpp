@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "components/text_model/access_keys.h"
+#include "components/text_model/program_texts.h"
 #include "components/win32/clipboard_text.h"
 #include "components/win32/output_area_drop_target.h"
 #include "components/win32/output_area_readers.h"
@@ -60,26 +60,13 @@ std::optional<KeyCode> TableKey(WPARAM key) {
   return std::nullopt;
 }
 
-// The context menu's entries, in the user's language where we have it, as
-// the Linux program shows them; WithAccessKeys gives keys to those without.
-const char* MenuText(Command command) {
-  const bool macedonian = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_MACEDONIAN;
-  switch (command) {
-    case Command::kUndo:
-      return macedonian ? "&Врати\tCtrl+Z" : "&Undo\tCtrl+Z";
-    case Command::kRedo:
-      return macedonian ? "&Повтори\tCtrl+Y" : "&Redo\tCtrl+Y";
-    case Command::kCut:
-      return macedonian ? "&Исечи\tCtrl+X" : "Cu&t\tCtrl+X";
-    case Command::kCopy:
-      return macedonian ? "&Копирај\tCtrl+C" : "&Copy\tCtrl+C";
-    case Command::kPaste:
-      return macedonian ? "&Залепи\tCtrl+V" : "&Paste\tCtrl+V";
-    case Command::kDeleteSelection:
-      return macedonian ? "Избриши" : "Delete";
-    default:
-      return macedonian ? "Избери сè\tCtrl+A" : "Select All\tCtrl+A";
-  }
+// A menu entry in the user's language where we have it, as the Linux
+// program shows it.
+std::string MenuText(Command command) {
+  const text_model::Language language = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_MACEDONIAN
+                                            ? text_model::Language::kMacedonian
+                                            : text_model::Language::kEnglish;
+  return text_model::TextOf(text_model::MenuText(command), language);
 }
 
 }  // namespace
@@ -646,27 +633,22 @@ void OutputAreaWindow::ShowContextMenu(int x, int y) {
 void OutputAreaWindow::ShowContextMenuAt(POINT at) {
   HMENU menu = CreatePopupMenu();
   if (menu == nullptr) return;
-  const std::vector<text_model::MenuEntry> entries = controller_.ContextMenu();
-  std::vector<std::string> texts;
-  texts.reserve(entries.size());
-  for (const text_model::MenuEntry& entry : entries) {
-    texts.emplace_back(entry.command ? MenuText(*entry.command) : "");
-  }
-  texts = text_model::WithAccessKeys(std::move(texts));
-  for (UINT id = 1; id <= entries.size(); ++id) {
-    const text_model::MenuEntry& entry = entries[id - 1];
-    if (!entry.command) {
+  const std::vector<text_model::MenuItem> items =
+      text_model::MenuItems(controller_.ContextMenu(), MenuText);
+  for (UINT id = 1; id <= items.size(); ++id) {
+    const text_model::MenuItem& item = items[id - 1];
+    if (!item.command) {
       AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
     } else {
-      AppendMenuW(menu, MF_STRING | (entry.enabled ? MF_ENABLED : MF_GRAYED), id,
-                  Widen(texts[id - 1]).c_str());
+      AppendMenuW(menu, MF_STRING | (item.enabled ? MF_ENABLED : MF_GRAYED), id,
+                  Widen(item.text).c_str());
     }
   }
   const UINT chosen = static_cast<UINT>(TrackPopupMenu(
       menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, at.x, at.y, 0, window_, nullptr));
   DestroyMenu(menu);
-  if (chosen >= 1 && chosen <= entries.size() && entries[chosen - 1].command) {
-    controller_.Execute(*entries[chosen - 1].command);
+  if (chosen >= 1 && chosen <= items.size() && items[chosen - 1].command) {
+    controller_.Execute(*items[chosen - 1].command);
   }
 }
 

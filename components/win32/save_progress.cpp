@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "components/handler_dispatch.h"
+#include "components/text_model/program_texts.h"
 #include "components/win32/application.h"
 #include "components/win32/form.h"
 #include "components/win32/keyboard_navigation.h"
@@ -93,9 +94,11 @@ void TSaveProgress::Open() {
   bar_ = CreateWindowExW(0, PROGRESS_CLASSW, L"", WS_CHILD | WS_VISIBLE, scale(12), scale(44),
                          scale(296), scale(18), window_, nullptr, module, nullptr);
   // IDCANCEL: Esc presses it.
-  cancel_ = CreateWindowExW(
-      0, L"BUTTON", L"Откажи", WS_CHILD | WS_VISIBLE | WS_TABSTOP, scale(116), scale(74), scale(88),
-      scale(25), window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDCANCEL)), module, nullptr);
+  const std::wstring cancel = Widen(text_model::TextOf(text_model::ProgramText::kCancel));
+  cancel_ =
+      CreateWindowExW(0, L"BUTTON", cancel.c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP, scale(116),
+                      scale(74), scale(88), scale(25), window_,
+                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDCANCEL)), module, nullptr);
   for (const HWND control : {text_, bar_, cancel_}) {
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
   }
