@@ -45,7 +45,7 @@ class OutputAreaSurface : public listing::OutputArea, public ScrollBarStyles {
   void Clear() override { Controller().Clear(); }
   listing::AreaText Text() const override { return Controller().Text(); }
   void SetText(listing::AreaText&& text) override { Controller().SetText(std::move(text)); }
-  // A listing's store in place (text_model/in_place_store.h).
+  // A listing's store in place (OutputAreaController::LendText).
   listing::AreaText::Lent LendText() const noexcept { return Controller().LendText(); }
   void SetTextInPlace(const listing::AreaText::Lent& text) noexcept {
     Controller().SetTextInPlace(text);

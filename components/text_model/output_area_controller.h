@@ -8,7 +8,6 @@
 
 #include "components/text_model/accessible_text.h"
 #include "components/text_model/edit_model.h"
-#include "components/text_model/in_place_store.h"
 #include "components/text_model/line_layout.h"
 #include "components/text_model/output_area_commands.h"
 #include "components/text_model/output_area_host.h"
@@ -123,13 +122,21 @@ class OutputAreaController {
     TextReplaced();
   }
   void Clear() { SetText(listing::AreaText()); }
-  // A listing's store in place (in_place_store.h): after the first of its
-  // stores, each one changes only the text and its count of changes.
+  // A listing's store in place (listing::ListRange) stores the whole text
+  // once per number. After its first store (the general way, SetText), each
+  // further one changes only the text and its count of changes: the caret
+  // and the anchor are at the start already, the view is at the top with
+  // its layout stale and its refresh on the way, and there is no history to
+  // forget. So the area lends its text growable only in that state, and
+  // taking it back in place is those two writes, which the listing's loop
+  // holds in registers. In any other state the step goes the general way.
   listing::AreaText::Lent LendText() const noexcept {
-    return LendForStore(model_, topLine_, layoutStale_, refreshPending_);
+    // Read whole, not in turn: a listing's loop then reads it once.
+    return model_.LendText((topLine_ == 0) & layoutStale_ & refreshPending_);
   }
   void SetTextInPlace(const listing::AreaText::Lent& text) noexcept {
-    StoreInPlace(text, model_, textVersion_);
+    model_.SetTextInPlace(text);
+    ++textVersion_;
   }
 
   // --- What the view shows

@@ -14,6 +14,7 @@
 #include "components/win32/clipboard_text.h"
 #include "components/win32/output_area_drop_target.h"
 #include "components/win32/output_area_readers.h"
+#include "components/win32/user_count.h"
 #include "components/win32/wide_text.h"
 #include "components/win32/window_object.h"
 #include "listing/errors.h"
@@ -123,13 +124,17 @@ OutputAreaWindow::~OutputAreaWindow() {
 }
 
 LRESULT OutputAreaWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  // What other programs read, screen readers among them.
-  if (const std::optional<LRESULT> answer = readers_->Answer(message, wParam, lParam)) {
-    return *answer;
-  }
-  const auto at = [lParam] {
-    return text_model::Point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-  };
+  // What other programs read, screen readers among them, first.
+  std::optional<LRESULT> answer = readers_->Answer(message, wParam, lParam);
+  if (!answer) answer = WindowMessage(message, wParam, lParam);
+  if (!answer) answer = FocusMessage(message, lParam);
+  if (!answer) answer = KeyboardMessage(message, wParam, lParam);
+  if (!answer) answer = MouseMessage(message, wParam, lParam);
+  if (!answer) answer = FontAndTextMessage(message, wParam, lParam);
+  return answer ? *answer : DefWindowProcW(window_, message, wParam, lParam);
+}
+
+std::optional<LRESULT> OutputAreaWindow::WindowMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_NCDESTROY: {
       // Destroyed with its parent: the object outlives its window.
@@ -158,11 +163,17 @@ LRESULT OutputAreaWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPar
       return 1;  // painted with the lines, never blank first
     case WM_DESTROY:
       if (std::exchange(dropRegistered_, false)) RevokeDragDrop(window_);
-      break;
+      return std::nullopt;
     case WM_SYSCOLORCHANGE:
       Invalidate();
       return 0;
+    default:
+      return std::nullopt;
+  }
+}
 
+std::optional<LRESULT> OutputAreaWindow::FocusMessage(UINT message, LPARAM lParam) {
+  switch (message) {
     case WM_SETFOCUS:
       caretCreated_ = CreateCaretForFocus();
       caretShown_ = false;
@@ -186,16 +197,23 @@ LRESULT OutputAreaWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPar
       }
       return code;
     }
+    default:
+      return std::nullopt;
+  }
+}
 
+std::optional<LRESULT> OutputAreaWindow::KeyboardMessage(UINT message, WPARAM wParam,
+                                                         LPARAM lParam) {
+  switch (message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
       if (OnKeyDown(wParam)) return 0;
-      break;
+      return std::nullopt;
     case WM_KEYUP:
     case WM_SYSKEYUP:
       // The key that opened the menu: the system would open it again.
       if (wParam == std::exchange(menuKey_, 0)) return 0;
-      break;
+      return std::nullopt;
     case WM_CHAR:
       OnChar(static_cast<wchar_t>(wParam), LOWORD(lParam));
       return 0;
@@ -225,8 +243,17 @@ LRESULT OutputAreaWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPar
         }
         ImmReleaseContext(window_, context);
       }
-      break;
+      return std::nullopt;
+    default:
+      return std::nullopt;
+  }
+}
 
+std::optional<LRESULT> OutputAreaWindow::MouseMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  const auto at = [lParam] {
+    return text_model::Point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  };
+  switch (message) {
     case WM_LBUTTONDOWN:
       if (GetFocus() != window_) SetFocus(window_);
       controller_.MouseDown(at(), (wParam & MK_SHIFT) != 0);
@@ -248,7 +275,7 @@ LRESULT OutputAreaWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPar
         controller_.AutoScrollTick();
         return 0;
       }
-      break;
+      return std::nullopt;
     case WM_MOUSEWHEEL:
       controller_.Wheel(GET_WHEEL_DELTA_WPARAM(wParam));
       return 0;
@@ -258,7 +285,14 @@ LRESULT OutputAreaWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPar
     case WM_CONTEXTMENU:
       OnContextMenu(lParam);
       return 0;
+    default:
+      return std::nullopt;
+  }
+}
 
+std::optional<LRESULT> OutputAreaWindow::FontAndTextMessage(UINT message, WPARAM wParam,
+                                                            LPARAM lParam) {
+  switch (message) {
     case WM_SETFONT:
       SetFont(reinterpret_cast<HFONT>(wParam));
       return 0;
@@ -270,9 +304,8 @@ LRESULT OutputAreaWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPar
       return TRUE;
     }
     default:
-      break;
+      return std::nullopt;
   }
-  return DefWindowProcW(window_, message, wParam, lParam);
 }
 
 // --- Settings -----------------------------------------------------------------
@@ -349,33 +382,7 @@ int OutputAreaWindow::WheelScrollLines() const {
   return static_cast<int>(std::min<UINT>(perNotch, INT_MAX));
 }
 
-std::string OutputAreaWindow::FormatCount(std::uint64_t count) const {
-  // The user's grouping of digits, with no decimals.
-  const std::wstring digits = std::to_wstring(count);
-  wchar_t grouping[16] = L"3;0";
-  wchar_t thousands[8] = L",";
-  wchar_t decimal[8] = L".";
-  GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SGROUPING, grouping, 16);
-  GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_STHOUSAND, thousands, 8);
-  GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, decimal, 8);
-  // "3;2;0" is 32 in NUMBERFMT's terms: the sizes without the closing 0.
-  UINT groups = 0;
-  for (const wchar_t* c = grouping; *c != L'\0'; ++c) {
-    if (*c >= L'1' && *c <= L'9') groups = groups * 10 + static_cast<UINT>(*c - L'0');
-  }
-  NUMBERFMTW format{};
-  format.NumDigits = 0;
-  format.LeadingZero = 1;
-  format.Grouping = groups;
-  format.lpDecimalSep = decimal;
-  format.lpThousandSep = thousands;
-  format.NegativeOrder = 1;
-  wchar_t written[64];
-  if (GetNumberFormatEx(LOCALE_NAME_USER_DEFAULT, 0, digits.c_str(), &format, written, 64) == 0) {
-    return std::to_string(count);
-  }
-  return Narrow(written);
-}
+std::string OutputAreaWindow::FormatCount(std::uint64_t count) const { return UserCount(count); }
 
 void OutputAreaWindow::Invalidate() {
   if (window_ != nullptr) InvalidateRect(window_, nullptr, FALSE);

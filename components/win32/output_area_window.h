@@ -81,6 +81,13 @@ class OutputAreaWindow final : public OutputAreaSurface<OutputAreaWindow>,
   friend LRESULT CALLBACK WindowProcedure(HWND, UINT, WPARAM, LPARAM) noexcept;
   void Attach(HWND window) noexcept { window_ = window; }
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  // The messages of each kind; nothing for a message the window leaves to
+  // DefWindowProc.
+  std::optional<LRESULT> WindowMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  std::optional<LRESULT> FocusMessage(UINT message, LPARAM lParam);
+  std::optional<LRESULT> KeyboardMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  std::optional<LRESULT> MouseMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  std::optional<LRESULT> FontAndTextMessage(UINT message, WPARAM wParam, LPARAM lParam);
   static void RegisterClassOnce();
 
   // text_model::OutputAreaHost
