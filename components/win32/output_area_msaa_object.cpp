@@ -301,9 +301,9 @@ HRESULT OutputAreaMsaaObject::put_accValue(VARIANT child, BSTR value) {
   if (Window() == nullptr) return RPC_E_DISCONNECTED;
   if (!IsSelf(child)) return E_INVALIDARG;
   return Guarded([&] {
-    const text_model::AccessibleText& view = owner_->AreaWindow().Controller().Offered();
-    const std::uint64_t from = view.ToArea(0);
-    const std::uint64_t to = view.ToArea(view.Length());
+    const text_model::AccessibleText& offered = owner_->AreaWindow().Controller().Offered();
+    const std::uint64_t from = offered.ToArea(0);
+    const std::uint64_t to = offered.ToArea(offered.Length());
     // The user's edit, undoable and within the typing limit.
     const std::wstring_view text(value != nullptr ? value : L"", SysStringLen(value));
     return owner_->AreaWindow().Controller().Replace(from, to - from, Narrow(text)) ? S_OK : E_FAIL;
