@@ -26,7 +26,7 @@ std::pair<DWORD, DWORD> Selection(HWND field) {
 }
 
 bool FocusIs(HWND window) {
-  return PumpUntil([window] { return GetFocus() == window; }, std::chrono::seconds(5));
+  return PumpUntil([window] { return GetFocus() == window; });
 }
 
 // A key held with a modifier (VK_MENU for Alt, VK_CONTROL for Ctrl).
@@ -60,8 +60,7 @@ TEST_F(Keyboard, TabSelectsAFieldsWholeText) {
   EXPECT_EQ(Selection(Form().Edit1->Handle()), std::make_pair(DWORD{0}, DWORD{2}));
   // Typing then replaces it.
   SendKey('7');
-  ASSERT_TRUE(PumpUntil([this] { return Form().Edit1->Text() == "7"; }, std::chrono::seconds(5)))
-      << Form().Edit1->Text();
+  ASSERT_TRUE(PumpUntil([this] { return Form().Edit1->Text() == "7"; })) << Form().Edit1->Text();
 }
 
 TEST_F(Keyboard, ShiftTabSelectsToo) {
@@ -83,6 +82,29 @@ TEST_F(Keyboard, AClickPutsTheCaretWhereClickedWithNothingSelected) {
   ASSERT_TRUE(FocusIs(field));
   PumpFor(std::chrono::milliseconds(100));
   EXPECT_EQ(Selection(field), std::make_pair(DWORD{3}, DWORD{3}));
+}
+
+// A user who clicked into a bound and types over it after Ctrl+A replaces
+// it, rather than appending to it ("'1-2147483648' is not a valid integer
+// value.").
+TEST_F(Keyboard, CtrlASelectsAFieldsWholeTextSoThatTypingReplacesIt) {
+  const HWND field = Form().Edit1->Handle();
+  SetWindowTextW(field, L"-2147483648");
+  SetFocus(Form().re1->Handle());
+  RECT client;
+  GetClientRect(field, &client);
+  win32_test::ClickAt(field, {client.right - 3, client.bottom / 2});
+  ASSERT_TRUE(FocusIs(field));
+  PumpFor(std::chrono::milliseconds(100));
+  const auto [start, end] = Selection(field);
+  ASSERT_EQ(start, end) << "a click selects nothing";
+  win32_test::SendKeyWith(VK_CONTROL, 'A');
+  EXPECT_TRUE(PumpUntil([field] { return Selection(field) == std::make_pair(DWORD{0}, DWORD{11}); },
+                        std::chrono::seconds(5)))
+      << "the selection runs from " << Selection(field).first << " to " << Selection(field).second;
+  SendKey('1');
+  EXPECT_TRUE(PumpUntil([this] { return Form().Edit1->Text() == "1"; }, std::chrono::seconds(5)))
+      << Form().Edit1->Text();
 }
 
 TEST_F(Keyboard, WithoutAutoSelectTabSelectsNothing) {
@@ -116,7 +138,7 @@ TEST_P(ButtonKey, PressesTheFocusedButtonOnce) {
   SetFocus(Form().Button1->Handle());
   ASSERT_TRUE(FocusIs(Form().Button1->Handle()));
   SendKey(GetParam().key);
-  EXPECT_TRUE(PumpUntil([&clicks] { return clicks > 0; }, std::chrono::seconds(5)));
+  EXPECT_TRUE(PumpUntil([&clicks] { return clicks > 0; }));
   PumpFor(std::chrono::milliseconds(200));
   EXPECT_EQ(clicks, 1);
 }
@@ -193,8 +215,7 @@ TEST_F(Keyboard, EnterOnStartRunsTheListing) {
   SetFocus(Form().Button1->Handle());
   ASSERT_TRUE(FocusIs(Form().Button1->Handle()));
   SendKey(VK_RETURN);
-  ASSERT_TRUE(PumpUntil([this] { return Form().re1->Text().ToString() == "3  4  5  "; },
-                        std::chrono::seconds(5)))
+  ASSERT_TRUE(PumpUntil([this] { return Form().re1->Text().ToString() == "3  4  5  "; }))
       << Form().re1->Text().ToString();
   EXPECT_TRUE(window_.Errors().empty());
 }
