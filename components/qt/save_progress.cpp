@@ -36,17 +36,11 @@ void ShowNow(QProgressDialog* dialog) { static_cast<ProgressDialog*>(dialog)->Sh
 }  // namespace
 
 TSaveProgress::TSaveProgress(QWidget* window, std::chrono::milliseconds delay)
-    : window_(window != nullptr ? window->window() : nullptr), policy_(delay) {
+    : SaveWithProgress(delay), window_(window != nullptr ? window->window() : nullptr) {
   delay_.setSingleShot(true);
 }
 
 TSaveProgress::~TSaveProgress() { delete dialog_.data(); }
-
-void TSaveProgress::Save(const std::string& targetName, const listing::AreaText& text) {
-  Run(text.ByteSize(), [&targetName, &text](const listing::SaveProgress& report) {
-    listing::SaveListingFile(targetName, text, report);
-  });
-}
 
 void TSaveProgress::Run(std::uint64_t total, const SaveWorker::Save& save) {
   // The close box and Alt+F4 are the user's: the window takes none of them

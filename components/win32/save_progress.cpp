@@ -37,10 +37,10 @@ void RegisterWindowClass(WNDPROC procedure) {
 }  // namespace
 
 TSaveProgress::TSaveProgress(TForm* window, std::chrono::milliseconds delay)
-    : owner_(window != nullptr ? window->Handle() : nullptr),
+    : SaveWithProgress(delay),
+      owner_(window != nullptr ? window->Handle() : nullptr),
       font_(window != nullptr ? window->Font() : nullptr),
       dpi_(window != nullptr ? window->PixelsPerInch() : 96),
-      policy_(delay),
       wakes_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
   if (wakes_ == nullptr) throw EPlatformError("Error creating event");
 }
@@ -48,12 +48,6 @@ TSaveProgress::TSaveProgress(TForm* window, std::chrono::milliseconds delay)
 TSaveProgress::~TSaveProgress() {
   CloseWindow();
   CloseHandle(wakes_);
-}
-
-void TSaveProgress::Save(const std::string& targetName, const listing::AreaText& text) {
-  Run(text.ByteSize(), [&targetName, &text](const listing::SaveProgress& report) {
-    listing::SaveListingFile(targetName, text, report);
-  });
 }
 
 void TSaveProgress::Run(std::uint64_t total, const SaveWorker::Save& save) {
