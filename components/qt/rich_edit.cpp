@@ -264,6 +264,10 @@ bool TRichEdit::SetClipboardText(std::string_view text) {
 
 void TRichEdit::Beep() { QApplication::beep(); }
 
+void TRichEdit::Announce(std::string_view message) {
+  TRichEditAccessible::Announce(this, FromUtf8(message));
+}
+
 void TRichEdit::CaretMoved() { RestartBlink(); }
 
 void TRichEdit::AccessibilityChanged(unsigned changes) {

@@ -84,6 +84,7 @@ class TRichEdit final : public TControlOf<QAbstractScrollArea>,
   std::optional<std::string> ClipboardText(std::uint64_t maxCharacters) const override;
   bool SetClipboardText(std::string_view text) override;
   void Beep() override;
+  void Announce(std::string_view message) override;
   void ShowContextMenu(int x, int y) override;
   void CaretMoved() override;
   void AccessibilityChanged(unsigned changes) override;

@@ -208,6 +208,19 @@ void TRichEditAccessible::replaceText(int start, int end, const QString& text) {
 
 // --- Telling assistive technology ---------------------------------------------
 
+void TRichEditAccessible::Announce(TRichEdit* area, const QString& message) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+  if (!QAccessible::isActive()) return;
+  QAccessibleAnnouncementEvent event(area, message);
+  // Said at once: the user has just pressed the key that was refused.
+  event.setPoliteness(QAccessible::AnnouncementPoliteness::Assertive);
+  QAccessible::updateAccessibility(&event);
+#else
+  (void)area;
+  (void)message;
+#endif
+}
+
 void TRichEditAccessible::Tell(TRichEdit* area, const text_model::AccessibilityNews& news) {
   const int caret = area->Controller().Offered().Caret();
   // Qt's bridges read each kind of text event as its own class: a plain

@@ -9,4 +9,8 @@ listing::EOutOfResources TooMuchToCopy(std::string_view selected, std::string_vi
       TextOf(ProgramText::kTooMuchToCopy, Language::kMacedonian, {selected, limit}));
 }
 
+std::string NoRoomMessage(std::string_view limit) {
+  return TextOf(ProgramText::kNoRoom, Language::kMacedonian, {limit});
+}
+
 }  // namespace text_model

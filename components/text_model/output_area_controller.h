@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "components/text_model/accessible_text.h"
@@ -69,6 +70,9 @@ struct AccessibilityNews {
   // With the focus, the caret stands elsewhere on screen than last told, or
   // the area has just taken the focus.
   bool caretPlaceMoved = false;
+  // With the focus, the selection's ends moved since last told, and a
+  // selection is or was there: a caret that only moves is not one.
+  bool selectionEndsMoved = false;
 };
 
 // Scroll bar requests.
@@ -215,6 +219,9 @@ class OutputAreaController {
   bool Replace(std::uint64_t from, std::uint64_t count, std::string_view text);
 
  private:
+  // Input refused or cut short for want of room: the beep, and a screen
+  // reader's words for it.
+  void NoRoom();
   void TextReplaced() {
     layoutStale_ = true;
     ++textVersion_;
@@ -280,6 +287,7 @@ class OutputAreaController {
   mutable AccessibleText offered_;
   bool toldSelection_ = false;
   std::optional<Point> toldCaretPlace_;
+  std::pair<std::uint64_t, std::uint64_t> toldSelectionEnds_{0, 0};
 };
 
 }  // namespace text_model

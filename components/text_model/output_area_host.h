@@ -66,6 +66,8 @@ class OutputAreaHost {
   // False when the clipboard would not take it.
   virtual bool SetClipboardText(std::string_view text) = 0;
   virtual void Beep() = 0;
+  // Have a screen reader say message at once, where the system offers a way.
+  virtual void Announce(std::string_view message) = 0;
 
   // Open the context menu (the controller's ContextMenu) at a point of the
   // client area, in pixels.

@@ -36,6 +36,8 @@ enum class ProgramText {
   kSaveCannotStop,
   // A copy over the copy limit: {0} the characters selected, {1} the limit.
   kTooMuchToCopy,
+  // Typing, pasting or dropping refused for want of room: {0} the limit.
+  kNoRoom,
 };
 
 enum class Language { kEnglish, kMacedonian };

@@ -39,6 +39,10 @@ void OutputAreaReaders::Tell(const text_model::AccessibilityNews& news) {
   if (news.caretPlaceMoved) {
     NotifyWinEvent(EVENT_OBJECT_LOCATIONCHANGE, window, OBJID_CARET, CHILDID_SELF);
   }
+  // After the caret, as Qt's bridge tells it.
+  if (news.selectionEndsMoved) {
+    NotifyWinEvent(EVENT_OBJECT_TEXTSELECTIONCHANGED, window, OBJID_CLIENT, CHILDID_SELF);
+  }
 }
 
 }  // namespace components

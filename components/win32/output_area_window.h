@@ -108,6 +108,10 @@ class OutputAreaWindow final : public OutputAreaSurface<OutputAreaWindow>,
   std::optional<std::string> ClipboardText(std::uint64_t maxCharacters) const override;
   bool SetClipboardText(std::string_view text) override;
   void Beep() override;
+  // Not offered yet: Windows readers hear announcements through an alert
+  // object of the area's own or UI Automation's notification, neither of
+  // which the area has; they hear the beep.
+  void Announce(std::string_view message) override;
   void ShowContextMenu(int x, int y) override;
   void CaretMoved() override;
   void AccessibilityChanged(unsigned changes) override;
