@@ -28,7 +28,7 @@
 
 #include "app/Unit1.h"
 #include "bench/decade_generator.h"
-#include "components/application.h"
+#include "components/qt/application.h"
 #include "components/qt/qt_text_measurer.h"
 #include "components/text_model/line_layout.h"
 #include "listing/list_range.h"

@@ -2,10 +2,10 @@
 
 #include <exception>
 
-#include "components/application.h"
+#include "components/application_core.h"
 
 namespace components {
 
-void HandleEscapedError() noexcept { TApplication::HandleException(std::current_exception()); }
+void HandleEscapedError() noexcept { ApplicationCore::HandleException(std::current_exception()); }
 
 }  // namespace components

@@ -1,5 +1,7 @@
 #include "components/save_progress_policy.h"
 
+#include "components/text_model/program_texts.h"
+
 namespace components {
 namespace {
 
@@ -78,9 +80,11 @@ void SaveProgressPolicy::Run(std::uint64_t total, const SaveWorker::Save& save,
 }
 
 std::string SaveProgressPolicy::Label(std::uint64_t written, std::uint64_t total) const {
-  std::string text = "Се зачувува: " + std::to_string(written / kMegabyte) + " од " +
-                     std::to_string(total / kMegabyte) + " MB";
-  if (cancelled_) text.append("\n").append(kCannotStop);
+  using text_model::ProgramText;
+  std::string text =
+      text_model::TextOf(ProgramText::kSaving, text_model::Language::kMacedonian,
+                         {std::to_string(written / kMegabyte), std::to_string(total / kMegabyte)});
+  if (cancelled_) text += "\n" + text_model::TextOf(ProgramText::kSaveCannotStop);
   return text;
 }
 

@@ -49,8 +49,6 @@ class SaveProgressPolicy {
   static constexpr std::chrono::milliseconds kDelay{500};
   // Steps of the bar: finer than percent, so that a 51 GB save still moves.
   static constexpr int kSteps = 1000;
-  // What a cancelled save that goes on says, below the sizes.
-  static constexpr const char* kCannotStop = "Ова зачувување не може да се прекине.";
 
   // What a report of the save calls for.
   enum class Step {

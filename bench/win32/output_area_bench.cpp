@@ -23,7 +23,7 @@
 #include "bench/decade_generator.h"
 #include "components/handler_dispatch.h"
 #include "components/win32/output_area_window.h"
-#include "components/win32/utf16_offsets.h"
+#include "components/win32/wide_text.h"
 #include "listing/list_range.h"
 #include "listing/memory_area.h"
 

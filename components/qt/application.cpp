@@ -1,4 +1,4 @@
-#include "components/application.h"
+#include "components/qt/application.h"
 
 #include <QByteArray>
 #include <QFileInfo>
@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "components/error_text.h"
-#include "components/form.h"
+#include "components/qt/form.h"
 #include "components/qt/qt_translations.h"
 #include "components/qt/session_end_watcher.h"
 #include "components/qt/window_icon.h"

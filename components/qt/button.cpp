@@ -1,4 +1,4 @@
-#include "components/button.h"
+#include "components/qt/button.h"
 
 #include <QKeyEvent>
 

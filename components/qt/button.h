@@ -3,8 +3,8 @@
 #include <QPushButton>
 #include <string>
 
-#include "components/object.h"
 #include "components/qt/control.h"
+#include "components/qt/object.h"
 
 namespace components {
 

@@ -1,4 +1,4 @@
-#include "components/edit.h"
+#include "components/qt/edit.h"
 
 #include <QAction>
 #include <QContextMenuEvent>

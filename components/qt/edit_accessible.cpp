@@ -3,7 +3,7 @@
 #include <QFontMetrics>
 #include <algorithm>
 
-#include "components/edit.h"
+#include "components/qt/edit.h"
 
 namespace components {
 namespace {

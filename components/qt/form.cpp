@@ -1,4 +1,4 @@
-#include "components/form.h"
+#include "components/qt/form.h"
 
 #include <QEvent>
 #include <QFont>

@@ -9,7 +9,7 @@
 #include "components/font_description.h"
 #include "components/form_description/resolution.h"
 #include "components/handler_table.h"
-#include "components/object.h"
+#include "components/qt/object.h"
 
 namespace components {
 

@@ -3,7 +3,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 
-#include "components/form.h"
+#include "components/qt/form.h"
 
 namespace components {
 namespace {

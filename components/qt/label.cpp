@@ -1,4 +1,4 @@
-#include "components/label.h"
+#include "components/qt/label.h"
 
 #include <QEvent>
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "components/qt/text_offsets.h"
+#include "components/text_model/unicode_text.h"
 
 namespace components {
 namespace {
@@ -104,7 +104,7 @@ std::uint64_t QtTextMeasurer::LineLength(std::string_view text, text_model::Fixe
   line.setLineWidth(static_cast<qreal>(width) / 64);
   const int units = line.textLength();
   layout.endLayout();
-  return CodePointIndex(string, units);
+  return text_model::CodePointIndex(Utf16Units(string), static_cast<std::size_t>(units));
 }
 
 }  // namespace components

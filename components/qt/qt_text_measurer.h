@@ -1,13 +1,21 @@
 #pragma once
 
 #include <QFont>
+#include <QString>
 #include <array>
+#include <string_view>
 
 #include "components/text_model/text_measurer.h"
 
 class QTextLayout;
 
 namespace components {
+
+// A QString as the UTF-16 units that the model's offsets are counted in
+// (text_model/unicode_text.h).
+inline std::u16string_view Utf16Units(const QString& text) {
+  return {QStringView(text).utf16(), static_cast<std::size_t>(text.size())};
+}
 
 // Lays text out as one line that never wraps, as the area shows a line.
 void LayOutOneLine(QTextLayout& layout, const QString& text, const QFont& font);

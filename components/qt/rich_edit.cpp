@@ -1,4 +1,4 @@
-#include "components/rich_edit.h"
+#include "components/qt/rich_edit.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -21,8 +21,8 @@
 #include "components/handler_dispatch.h"
 #include "components/qt/key_modifiers.h"
 #include "components/qt/rich_edit_accessible.h"
-#include "components/qt/text_offsets.h"
-#include "components/text_model/access_keys.h"
+#include "components/text_model/program_texts.h"
+#include "components/text_model/unicode_text.h"
 
 namespace components {
 namespace {
@@ -37,6 +37,11 @@ QString FromUtf8(std::string_view text) {
 }
 
 std::string ToUtf8(const QString& text) { return text.toStdString(); }
+
+// The QString index of the character codePoints into text.
+int Utf16At(const QString& text, std::uint64_t codePoints) {
+  return static_cast<int>(text_model::Utf16Index(Utf16Units(text), codePoints));
+}
 
 // The desktop's own bindings of the commands, as Qt's platform theme has
 // them; the table of the controller stands for the keys they leave out.
@@ -117,12 +122,16 @@ bool OpensContextMenu(const QKeyEvent& event) {
   return key && text_model::OpensContextMenu(*key);
 }
 
-std::optional<Command> CommandFor(const QKeyEvent& event) {
+// A key of Qt's as the controller takes it, with the desktop's own binding.
+text_model::KeyPress PressOf(const QKeyEvent& event) {
+  text_model::KeyPress press{TableKey(event), std::nullopt};
   for (const StandardBinding& binding : kStandardBindings) {
-    if (event.matches(binding.key)) return binding.command;
+    if (event.matches(binding.key)) {
+      press.desktopBinding = binding.command;
+      break;
+    }
   }
-  if (const std::optional<Key> key = TableKey(event)) return text_model::CommandForKey(*key);
-  return std::nullopt;
+  return press;
 }
 
 // What a key types, unless a modifier makes it a shortcut.
@@ -131,36 +140,26 @@ QString TypedText(const QKeyEvent& event) {
   return event.text();
 }
 
-// The context menu's entries in the texts and with the shortcuts of Qt's
-// own text controls, in the user's language.
-QString MenuText(Command command) {
-  const auto entry = [](const char* text, std::optional<QKeySequence::StandardKey> key) {
-    QString shown = QCoreApplication::translate("QWidgetTextControl", text);
-    if (key) shown += u'\t' + QKeySequence(*key).toString(QKeySequence::NativeText);
-    return shown;
-  };
-  switch (command) {
-    case Command::kUndo:
-      return entry("&Undo", QKeySequence::Undo);
-    case Command::kRedo:
-      return entry("&Redo", QKeySequence::Redo);
-    case Command::kCut:
-      return entry("Cu&t", QKeySequence::Cut);
-    case Command::kCopy:
-      return entry("&Copy", QKeySequence::Copy);
-    case Command::kPaste:
-      return entry("&Paste", QKeySequence::Paste);
-    case Command::kDeleteSelection:
-      return entry("Delete", std::nullopt);
-    default:
-      return entry("Select All", QKeySequence::SelectAll);
+// A menu entry as Qt's own text controls show it: its words from Qt's
+// catalogs in the user's language, found by the English of ours, and the
+// desktop's name of its shortcut.
+std::string MenuText(Command command) {
+  const std::string_view english = text_model::WordsOf(text_model::MenuText(command)).english;
+  const std::string words(english.substr(0, english.find('\t')));
+  QString shown = QCoreApplication::translate("QWidgetTextControl", words.c_str());
+  for (const StandardBinding& binding : kStandardBindings) {
+    if (binding.command == command) {
+      shown += u'\t' + QKeySequence(binding.key).toString(QKeySequence::NativeText);
+      break;
+    }
   }
+  return ToUtf8(shown);
 }
 
 }  // namespace
 
 TRichEdit::TRichEdit(QWidget* parent)
-    : TControlOf<QAbstractScrollArea>(parent), measurer_(font()), area_(*this) {
+    : TControlOf<QAbstractScrollArea>(parent), measurer_(font()), controller_(*this) {
   TRichEditAccessible::Install();
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_InputMethodEnabled);
@@ -172,11 +171,11 @@ TRichEdit::TRichEdit(QWidget* parent)
   blink_.setInterval(std::max(1, QApplication::cursorFlashTime() / 2));
   connect(&blink_, &QTimer::timeout, this, [this] {
     caretShown_ = !caretShown_;
-    viewport()->update(CharacterRect(area_.Model().Caret()).adjusted(-2, 0, 2, 0));
+    viewport()->update(CharacterRect(controller_.Model().Caret()).adjusted(-2, 0, 2, 0));
   });
   autoScroll_.setInterval(text_model::OutputAreaController::kAutoScrollMilliseconds);
   connect(&autoScroll_, &QTimer::timeout, this,
-          [this] { Dispatch([this] { area_.AutoScrollTick(); }); });
+          [this] { Dispatch([this] { controller_.AutoScrollTick(); }); });
 }
 
 TRichEdit::~TRichEdit() = default;
@@ -184,11 +183,6 @@ TRichEdit::~TRichEdit() = default;
 template <typename Work>
 void TRichEdit::Dispatch(Work&& work) {
   CallHandler(std::forward<Work>(work));
-}
-
-void TRichEdit::SetMaxLength(int maxLength) noexcept {
-  maxLength_ = maxLength;
-  area_.SetMaxLength(maxLength > 0 ? static_cast<std::uint64_t>(maxLength) : 0);
 }
 
 void TRichEdit::SetScrollBars(TScrollStyle scrollBars) {
@@ -213,14 +207,15 @@ int TRichEdit::XOfCharacter(std::string_view line, std::uint64_t index) const {
   const QString text = FromUtf8(line);
   QTextLayout shown;
   LayOutLine(shown, text);
-  return static_cast<int>(shown.lineAt(0).cursorToX(Utf16Index(text, index)));
+  return static_cast<int>(shown.lineAt(0).cursorToX(Utf16At(text, index)));
 }
 
 std::uint64_t TRichEdit::CharacterAtX(std::string_view line, int x) const {
   const QString text = FromUtf8(line);
   QTextLayout shown;
   LayOutLine(shown, text);
-  return CodePointIndex(text, shown.lineAt(0).xToCursor(x));
+  return text_model::CodePointIndex(
+      Utf16Units(text), static_cast<std::size_t>(std::max(0, shown.lineAt(0).xToCursor(x))));
 }
 
 int TRichEdit::WheelScrollLines() const { return QApplication::wheelScrollLines(); }
@@ -243,7 +238,7 @@ void TRichEdit::SetScrollBar(const text_model::ScrollBarState& bar) {
 
 void TRichEdit::RequestRefresh() {
   QMetaObject::invokeMethod(
-      this, [this] { Dispatch([this] { area_.Refresh(); }); }, Qt::QueuedConnection);
+      this, [this] { Dispatch([this] { controller_.Refresh(); }); }, Qt::QueuedConnection);
 }
 
 bool TRichEdit::ClipboardHasText() const {
@@ -251,10 +246,15 @@ bool TRichEdit::ClipboardHasText() const {
   return data != nullptr && data->hasText();
 }
 
-std::optional<std::string> TRichEdit::ClipboardText(std::uint64_t /*maxCharacters*/) const {
+std::optional<std::string> TRichEdit::ClipboardText(std::uint64_t maxCharacters) const {
   const QMimeData* data = QGuiApplication::clipboard()->mimeData();
   if (data == nullptr || !data->hasText()) return std::nullopt;
-  return ToUtf8(data->text());
+  QString text = data->text();
+  // What may fit and one character more, which tells that the rest did not.
+  if (maxCharacters < static_cast<std::uint64_t>(text.size())) {
+    text.truncate(Utf16At(text, maxCharacters + 1));
+  }
+  return ToUtf8(text);
 }
 
 bool TRichEdit::SetClipboardText(std::string_view text) {
@@ -270,9 +270,11 @@ void TRichEdit::Announce(std::string_view message) {
 
 void TRichEdit::CaretMoved() { RestartBlink(); }
 
-// The accessible text tells what changed by comparing the window it offers
-// with the one it offered last.
-void TRichEdit::AccessibilityChanged(unsigned /*changes*/) { TRichEditAccessible::Notify(this); }
+void TRichEdit::AccessibilityChanged(unsigned changes) {
+  // Without a reader nobody asks, and nothing is followed.
+  if (!QAccessible::isActive()) return;
+  TRichEditAccessible::Tell(this, controller_.TakeAccessibilityNews(changes));
+}
 
 void TRichEdit::RestartBlink() {
   caretShown_ = true;
@@ -285,40 +287,37 @@ void TRichEdit::RestartBlink() {
 
 // --- What the view shows -----------------------------------------------------------
 
-QString TRichEdit::LineText(std::uint64_t line) const { return FromUtf8(area_.LineText(line)); }
+QString TRichEdit::LineText(std::uint64_t line) const {
+  return FromUtf8(controller_.LineText(line));
+}
 
 QRect TRichEdit::CharacterRect(std::uint64_t offset) const {
-  const text_model::CharacterPlace place = area_.PlaceOf(offset);
+  const text_model::CharacterPlace place = controller_.PlaceOf(offset);
   const int width = std::max(1, fontMetrics().averageCharWidth());
   return QRect(place.x, place.top, width, place.height);
 }
 
 std::uint64_t TRichEdit::OffsetAt(QPoint point) const {
-  return area_.OffsetAt({point.x(), point.y()});
+  return controller_.OffsetAt({point.x(), point.y()});
 }
 
 void TRichEdit::Execute(Command command) {
-  Dispatch([this, command] { area_.Execute(command); });
-}
-
-void TRichEdit::Select(std::uint64_t anchor, std::uint64_t caret) { area_.Select(anchor, caret); }
-
-bool TRichEdit::Replace(std::uint64_t from, std::uint64_t count, const QString& text) {
-  return area_.Replace(from, count, ToUtf8(text));
+  Dispatch([this, command] { controller_.Execute(command); });
 }
 
 void TRichEdit::paintEvent(QPaintEvent* event) {
   QPainter painter(viewport());
   const QRect dirty = event->rect();
-  for (const text_model::PaintedLine& line : area_.LinesToPaint(dirty.top(), dirty.bottom() + 1)) {
+  for (const text_model::PaintedLine& line :
+       controller_.LinesToPaint(dirty.top(), dirty.bottom() + 1)) {
     const QString text = FromUtf8(line.text);
     QTextLayout shown;
     LayOutLine(shown, text);
     QList<QTextLayout::FormatRange> ranges;
     if (line.selectionFrom < line.selectionTo) {
       QTextLayout::FormatRange range;
-      range.start = Utf16Index(text, line.selectionFrom);
-      range.length = Utf16Index(text, line.selectionTo) - range.start;
+      range.start = Utf16At(text, line.selectionFrom);
+      range.length = Utf16At(text, line.selectionTo) - range.start;
       range.format.setBackground(palette().highlight());
       range.format.setForeground(palette().highlightedText());
       ranges.append(range);
@@ -327,20 +326,20 @@ void TRichEdit::paintEvent(QPaintEvent* event) {
     painter.setPen(palette().text().color());
     shown.draw(&painter, origin, ranges);
     if (line.caret && hasFocus() && caretShown_) {
-      shown.drawCursor(&painter, origin, Utf16Index(text, *line.caret), 1);
+      shown.drawCursor(&painter, origin, Utf16At(text, *line.caret), 1);
     }
   }
 }
 
 void TRichEdit::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
-  Dispatch([this] { area_.SizeChanged(); });
+  Dispatch([this] { controller_.SizeChanged(); });
 }
 
 void TRichEdit::scrollContentsBy(int /*dx*/, int /*dy*/) {
   if (settingScrollBar_) return;
   // The user moved the bar, which already shows where.
-  Dispatch([this] { area_.ScrollToBarPosition(verticalScrollBar()->value(), true); });
+  Dispatch([this] { controller_.ScrollToBarPosition(verticalScrollBar()->value(), true); });
 }
 
 // --- Keyboard ------------------------------------------------------------------------
@@ -350,7 +349,8 @@ bool TRichEdit::event(QEvent* event) {
     // Editing keys are the area's own while it has the focus.
     const auto* key = static_cast<QKeyEvent*>(event);
     const QString typed = TypedText(*key);
-    if (CommandFor(*key) || OpensContextMenu(*key) || (!typed.isEmpty() && typed.at(0).isPrint())) {
+    if (text_model::CommandFor(PressOf(*key)) || OpensContextMenu(*key) ||
+        (!typed.isEmpty() && typed.at(0).isPrint())) {
       event->accept();
       return true;
     }
@@ -360,28 +360,26 @@ bool TRichEdit::event(QEvent* event) {
 
 void TRichEdit::keyPressEvent(QKeyEvent* event) {
   event->accept();
-  if (const std::optional<Command> command = CommandFor(*event)) return Execute(*command);
-  if (OpensContextMenu(*event)) {
-    const Key key = *TableKey(*event);
-    Dispatch([&] { area_.KeyDown(key); });
-    return;
+  const text_model::KeyPress press = PressOf(*event);
+  if (text_model::CommandFor(press) || OpensContextMenu(*event)) {
+    return Dispatch([&] { controller_.KeyDown(press); });
   }
   const QString typed = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter
                             ? QStringLiteral("\n")
                             : TypedText(*event);
   text_model::TypeResult result = text_model::TypeResult::kNotText;
-  Dispatch([&] { result = area_.Type(ToUtf8(typed)); });
+  Dispatch([&] { result = controller_.Type(ToUtf8(typed)); });
   if (result == text_model::TypeResult::kNotText) event->ignore();  // Esc, Tab: the window's
 }
 
 void TRichEdit::inputMethodEvent(QInputMethodEvent* event) {
   const QString committed = event->commitString();
-  if (!committed.isEmpty()) Dispatch([&] { area_.InsertAsMuchAsFits(ToUtf8(committed)); });
+  if (!committed.isEmpty()) Dispatch([&] { controller_.InsertAsMuchAsFits(ToUtf8(committed)); });
   event->accept();
 }
 
 QVariant TRichEdit::inputMethodQuery(Qt::InputMethodQuery query) const {
-  const text_model::EditModel& model = Model();
+  const text_model::EditModel& model = controller_.Model();
   const std::uint64_t caret = model.Caret();
   switch (query) {
     case Qt::ImEnabled:
@@ -393,16 +391,17 @@ QVariant TRichEdit::inputMethodQuery(Qt::InputMethodQuery query) const {
     case Qt::ImHints:
       return int(Qt::ImhMultiLine);
     case Qt::ImSurroundingText:
-      return LineText(Layout().LineOf(caret));
+      return LineText(controller_.Layout().LineOf(caret));
     case Qt::ImCursorPosition: {
-      const std::uint64_t line = Layout().LineOf(caret);
-      return Utf16Index(LineText(line), caret - Layout().LineStart(line));
+      const std::uint64_t line = controller_.Layout().LineOf(caret);
+      return Utf16At(LineText(line), caret - controller_.Layout().LineStart(line));
     }
     case Qt::ImAnchorPosition: {
-      const std::uint64_t line = Layout().LineOf(caret);
-      const std::uint64_t start = Layout().LineStart(line);
-      const std::uint64_t anchor = std::clamp(model.Anchor(), start, Layout().LineEnd(line));
-      return Utf16Index(LineText(line), anchor - start);
+      const std::uint64_t line = controller_.Layout().LineOf(caret);
+      const std::uint64_t start = controller_.Layout().LineStart(line);
+      const std::uint64_t anchor =
+          std::clamp(model.Anchor(), start, controller_.Layout().LineEnd(line));
+      return Utf16At(LineText(line), anchor - start);
     }
     default:
       return QAbstractScrollArea::inputMethodQuery(query);
@@ -415,29 +414,29 @@ void TRichEdit::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return QAbstractScrollArea::mousePressEvent(event);
   const QPoint at = event->position().toPoint();
   const bool extend = (event->modifiers() & Qt::ShiftModifier) != 0;
-  Dispatch([&] { area_.MouseDown({at.x(), at.y()}, extend); });
+  Dispatch([&] { controller_.MouseDown({at.x(), at.y()}, extend); });
 }
 
 void TRichEdit::mouseMoveEvent(QMouseEvent* event) {
   if (!(event->buttons() & Qt::LeftButton)) return;
   const QPoint at = event->position().toPoint();
-  Dispatch([&] { area_.MouseMove({at.x(), at.y()}); });
+  Dispatch([&] { controller_.MouseMove({at.x(), at.y()}); });
 }
 
 void TRichEdit::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) Dispatch([this] { area_.MouseUp(); });
+  if (event->button() == Qt::LeftButton) Dispatch([this] { controller_.MouseUp(); });
 }
 
 void TRichEdit::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   const QPoint at = event->position().toPoint();
-  Dispatch([&] { area_.DoubleClick({at.x(), at.y()}); });
+  Dispatch([&] { controller_.DoubleClick({at.x(), at.y()}); });
 }
 
 void TRichEdit::wheelEvent(QWheelEvent* event) {
   const int delta = event->angleDelta().y();
   if (delta == 0) return QAbstractScrollArea::wheelEvent(event);
-  Dispatch([&] { area_.Wheel(delta); });
+  Dispatch([&] { controller_.Wheel(delta); });
   event->accept();
 }
 
@@ -446,22 +445,15 @@ void TRichEdit::wheelEvent(QWheelEvent* event) {
 QMenu* TRichEdit::MakeContextMenu() {
   auto* menu = new QMenu(this);
   menu->setAttribute(Qt::WA_DeleteOnClose);
-  const std::vector<text_model::MenuEntry> entries = area_.ContextMenu();
-  std::vector<std::string> texts;
-  texts.reserve(entries.size());
-  for (const text_model::MenuEntry& entry : entries) {
-    texts.push_back(entry.command ? ToUtf8(MenuText(*entry.command)) : std::string());
-  }
-  // Qt's catalogs leave some entries without an access key.
-  texts = text_model::WithAccessKeys(std::move(texts));
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (!entries[i].command) {
+  for (const text_model::MenuItem& item :
+       text_model::MenuItems(controller_.ContextMenu(), MenuText)) {
+    if (!item.command) {
       menu->addSeparator();
       continue;
     }
-    const Command command = *entries[i].command;
-    menu->addAction(FromUtf8(texts[i]), this, [this, command] { Execute(command); })
-        ->setEnabled(entries[i].enabled);
+    const Command command = *item.command;
+    menu->addAction(FromUtf8(item.text), this, [this, command] { Execute(command); })
+        ->setEnabled(item.enabled);
   }
   return menu;
 }
@@ -474,7 +466,7 @@ void TRichEdit::contextMenuEvent(QContextMenuEvent* event) {
   event->accept();
   if (event->reason() == QContextMenuEvent::Keyboard) {
     // The Menu key, as Qt hands it on: where it opens is the controller's.
-    Dispatch([this] { area_.KeyDown(Key{KeyCode::kMenu}); });
+    Dispatch([this] { controller_.KeyDown({Key{KeyCode::kMenu}, std::nullopt}); });
     return;
   }
   MakeContextMenu()->popup(event->globalPos());
@@ -482,8 +474,8 @@ void TRichEdit::contextMenuEvent(QContextMenuEvent* event) {
 
 DropEffect TRichEdit::RequestedDrop(const QDropEvent& event) const {
   if (!event.mimeData()->hasText()) return DropEffect::kNone;
-  return area_.DropEffectFor(event.proposedAction() == Qt::MoveAction ? DropEffect::kMove
-                                                                      : DropEffect::kCopy);
+  return controller_.DropEffectFor(event.proposedAction() == Qt::MoveAction ? DropEffect::kMove
+                                                                            : DropEffect::kCopy);
 }
 
 void TRichEdit::dragEnterEvent(QDragEnterEvent* event) {
@@ -502,7 +494,7 @@ void TRichEdit::dropEvent(QDropEvent* event) {
   const QPoint at = event->position().toPoint();
   DropEffect done = DropEffect::kNone;
   Dispatch([&] {
-    done = area_.Drop(ToUtf8(event->mimeData()->text()), {at.x(), at.y()}, requested);
+    done = controller_.Drop(ToUtf8(event->mimeData()->text()), {at.x(), at.y()}, requested);
   });
   if (done == DropEffect::kNone) return event->ignore();
   event->setDropAction(done == DropEffect::kMove ? Qt::MoveAction : Qt::CopyAction);
@@ -513,7 +505,7 @@ void TRichEdit::dropEvent(QDropEvent* event) {
 
 void TRichEdit::focusInEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusInEvent(event);
-  Dispatch([this] { area_.FocusChanged(true); });
+  Dispatch([this] { controller_.FocusChanged(true); });
 }
 
 void TRichEdit::focusOutEvent(QFocusEvent* event) {
@@ -522,14 +514,14 @@ void TRichEdit::focusOutEvent(QFocusEvent* event) {
   // window keeps it, as a Windows menu leaves it, so the selection that Cut
   // or Copy will take stays shown.
   if (event->reason() == Qt::PopupFocusReason) return;
-  Dispatch([this] { area_.FocusChanged(false); });
+  Dispatch([this] { controller_.FocusChanged(false); });
 }
 
 void TRichEdit::changeEvent(QEvent* event) {
   QAbstractScrollArea::changeEvent(event);
   if (event->type() == QEvent::FontChange) {
     measurer_ = QtTextMeasurer(font());
-    Dispatch([this] { area_.SizeChanged(); });
+    Dispatch([this] { controller_.SizeChanged(); });
   }
 }
 

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <string>
 
+#include "components/output_area_surface.h"
 #include "components/qt/control.h"
 #include "components/qt/qt_text_measurer.h"
 #include "components/text_model/output_area_controller.h"
-#include "listing/output_area.h"
 
 class QMenu;
 class QTextLayout;
@@ -23,60 +23,25 @@ namespace components {
 // caret, and speaks Qt's clipboard, drag and drop, input method and
 // accessibility.
 class TRichEdit final : public TControlOf<QAbstractScrollArea>,
-                        public listing::OutputArea,
+                        public OutputAreaSurface<TRichEdit>,
                         private text_model::OutputAreaHost {
   Q_OBJECT
  public:
-  enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
-
   explicit TRichEdit(QWidget* parent = nullptr);
   ~TRichEdit() override;
 
-  int MaxLength() const noexcept { return maxLength_; }
-  void SetMaxLength(int maxLength) noexcept;
-  bool PlainText() const noexcept { return plainText_; }
-  void SetPlainText(bool plainText) noexcept { plainText_ = plainText; }
   TScrollStyle ScrollBars() const noexcept { return scrollBars_; }
   void SetScrollBars(TScrollStyle scrollBars);
-  bool WantReturns() const noexcept { return area_.WantReturns(); }
-  void SetWantReturns(bool wantReturns) noexcept { area_.SetWantReturns(wantReturns); }
-  bool WantTabs() const noexcept { return area_.WantTabs(); }
-  void SetWantTabs(bool wantTabs) noexcept { area_.SetWantTabs(wantTabs); }
-  // Lines always wrap at the area's width: a listing has no line breaks of
-  // its own.
-  bool WordWrap() const noexcept { return true; }
-  bool HideSelection() const noexcept { return area_.HideSelection(); }
-  void SetHideSelection(bool hideSelection) { area_.SetHideSelection(hideSelection); }
 
-  // listing::OutputArea
-  void Clear() override { area_.Clear(); }
-  listing::AreaText Text() const override { return area_.Text(); }
-  void SetText(listing::AreaText&& text) override { area_.SetText(std::move(text)); }
-  // A listing's store in place (text_model/in_place_store.h).
-  listing::AreaText::Lent LendText() const noexcept { return area_.LendText(); }
-  void SetTextInPlace(const listing::AreaText::Lent& text) noexcept { area_.SetTextInPlace(text); }
-
-  // What the view shows, for the accessibility interface and tests.
-  const text_model::OutputAreaController& Controller() const noexcept { return area_; }
-  const text_model::EditModel& Model() const noexcept { return area_.Model(); }
-  const text_model::LineLayout& Layout() const { return area_.Layout(); }
-  std::uint64_t TopLine() const noexcept { return area_.TopLine(); }
-  std::uint64_t VisibleLineCount() const { return area_.VisibleLineCount(); }
-  std::uint64_t TextVersion() const noexcept { return area_.TextVersion(); }
+  // The area's state and its edits, for the properties, the accessibility
+  // interface and tests: the controller's.
+  text_model::OutputAreaController& Controller() noexcept { return controller_; }
+  const text_model::OutputAreaController& Controller() const noexcept { return controller_; }
   // A line's characters without its line break, as shown.
   QString LineText(std::uint64_t line) const;
   // Where the character at offset is drawn, in the viewport's coordinates.
   QRect CharacterRect(std::uint64_t offset) const;
   std::uint64_t OffsetAt(QPoint viewportPoint) const;
-
-  // A command of the keyboard or the context menu.
-  void Execute(text_model::Command command);
-
-  // Edits as the user makes them (undoable), for the accessibility
-  // interface: select, replace a range. Replace keeps to MaxLength and
-  // reports whether it changed the text.
-  void Select(std::uint64_t anchor, std::uint64_t caret);
-  bool Replace(std::uint64_t from, std::uint64_t count, const QString& text);
 
  protected:
   bool event(QEvent* event) override;
@@ -124,6 +89,8 @@ class TRichEdit final : public TControlOf<QAbstractScrollArea>,
   void CaretMoved() override;
   void AccessibilityChanged(unsigned changes) override;
 
+  // A command of the keyboard or the context menu.
+  void Execute(text_model::Command command);
   void RestartBlink();
   // Runs an event's work on the controller, where an error goes to the
   // error display.
@@ -136,11 +103,9 @@ class TRichEdit final : public TControlOf<QAbstractScrollArea>,
   // The layout of one shown line, made on demand for painting and hit tests.
   void LayOutLine(QTextLayout& layout, const QString& text) const;
 
-  int maxLength_ = 0;  // 0: no limit of its own
-  bool plainText_ = true;
   TScrollStyle scrollBars_ = ssBoth;
   QtTextMeasurer measurer_;
-  text_model::OutputAreaController area_;
+  text_model::OutputAreaController controller_;
   bool settingScrollBar_ = false;
   bool caretShown_ = true;
   QTimer blink_;

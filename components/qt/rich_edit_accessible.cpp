@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "components/rich_edit.h"
+#include "components/qt/rich_edit.h"
 
 namespace components {
 namespace {
@@ -75,55 +75,55 @@ int TRichEditAccessible::indexOfChild(const QAccessibleInterface* child) const {
   return int(Children().indexOf(qobject_cast<QWidget*>(child->object())));
 }
 
-const text_model::AccessibleText& TRichEditAccessible::Current() const {
-  const TRichEdit* area = Area();
-  offered_.Follow(area->Model(), area->Layout(), area->TextVersion());
-  return offered_;
+const text_model::AccessibleText& TRichEditAccessible::Offered() const {
+  return Area()->Controller().Offered();
 }
 
 void TRichEditAccessible::selection(int index, int* start, int* end) const {
-  const text_model::EditModel& model = Area()->Model();
+  const text_model::EditModel& model = Area()->Controller().Model();
   if (index != 0 || !model.HasSelection()) {
     *start = *end = 0;
     return;
   }
-  const text_model::AccessibleText::Range selected = Current().Selection();
+  const text_model::AccessibleText::Range selected = Offered().Selection();
   *start = selected.start;
   *end = selected.end;
 }
 
-int TRichEditAccessible::selectionCount() const { return Area()->Model().HasSelection() ? 1 : 0; }
+int TRichEditAccessible::selectionCount() const {
+  return Area()->Controller().Model().HasSelection() ? 1 : 0;
+}
 
 void TRichEditAccessible::addSelection(int start, int end) { setSelection(0, start, end); }
 
 void TRichEditAccessible::removeSelection(int index) {
   if (index != 0) return;
-  const std::uint64_t caret = Area()->Model().Caret();
-  Area()->Select(caret, caret);
+  const std::uint64_t caret = Area()->Controller().Model().Caret();
+  Area()->Controller().Select(caret, caret);
 }
 
 void TRichEditAccessible::setSelection(int index, int start, int end) {
   if (index != 0) return;
   const std::uint64_t anchor = ToArea(start);
   const std::uint64_t caret = ToArea(end);
-  Area()->Select(anchor, caret);
+  Area()->Controller().Select(anchor, caret);
 }
 
-int TRichEditAccessible::cursorPosition() const { return Current().Caret(); }
+int TRichEditAccessible::cursorPosition() const { return Offered().Caret(); }
 
 void TRichEditAccessible::setCursorPosition(int position) {
   const std::uint64_t caret = ToArea(position);
-  Area()->Select(caret, caret);
+  Area()->Controller().Select(caret, caret);
 }
 
 QString TRichEditAccessible::text(int start, int end) const {
-  const std::u16string& text = Current().Text();
+  const std::u16string& text = Offered().Text();
   start = std::clamp(start, 0, int(text.size()));
   end = std::clamp(end, start, int(text.size()));
   return QString::fromUtf16(text.data() + start, end - start);
 }
 
-int TRichEditAccessible::characterCount() const { return Current().Length(); }
+int TRichEditAccessible::characterCount() const { return Offered().Length(); }
 
 QRect TRichEditAccessible::characterRect(int offset) const {
   const QRect local = Area()->CharacterRect(ToArea(offset));
@@ -168,7 +168,7 @@ QString TRichEditAccessible::textBeforeOffset(int offset, QAccessible::TextBound
                                               int* start, int* end) const {
   const auto unit = UnitOf(type);
   if (!unit) return QAccessibleTextInterface::textBeforeOffset(offset, type, start, end);
-  const auto range = Current().Before(*unit, offset);
+  const auto range = Offered().Before(*unit, offset);
   *start = range ? range->start : -1;
   *end = range ? range->end : -1;
   return range ? text(range->start, range->end) : QString();
@@ -178,7 +178,7 @@ QString TRichEditAccessible::textAfterOffset(int offset, QAccessible::TextBounda
                                              int* start, int* end) const {
   const auto unit = UnitOf(type);
   if (!unit) return QAccessibleTextInterface::textAfterOffset(offset, type, start, end);
-  const auto range = Current().After(*unit, offset);
+  const auto range = Offered().After(*unit, offset);
   *start = range ? range->start : -1;
   *end = range ? range->end : -1;
   return range ? text(range->start, range->end) : QString();
@@ -188,7 +188,7 @@ QString TRichEditAccessible::textAtOffset(int offset, QAccessible::TextBoundaryT
                                           int* start, int* end) const {
   const auto unit = UnitOf(type);
   if (!unit) return QAccessibleTextInterface::textAtOffset(offset, type, start, end);
-  const text_model::AccessibleText::Range range = Current().At(*unit, offset);
+  const text_model::AccessibleText::Range range = Offered().At(*unit, offset);
   *start = range.start;
   *end = range.end;
   return text(range.start, range.end);
@@ -203,17 +203,10 @@ void TRichEditAccessible::insertText(int offset, const QString& text) {
 void TRichEditAccessible::replaceText(int start, int end, const QString& text) {
   const std::uint64_t from = ToArea(start);
   const std::uint64_t to = ToArea(std::max(start, end));
-  Area()->Replace(from, to - from, text);
+  Area()->Controller().Replace(from, to - from, text.toStdString());
 }
 
 // --- Telling assistive technology ---------------------------------------------
-
-void TRichEditAccessible::Notify(TRichEdit* area) {
-  // Without a reader nobody asks, and no window is kept.
-  if (!QAccessible::isActive()) return;
-  auto* self = dynamic_cast<TRichEditAccessible*>(QAccessible::queryAccessibleInterface(area));
-  if (self != nullptr) self->NotifyChanges();
-}
 
 void TRichEditAccessible::Announce(TRichEdit* area, const QString& message) {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
@@ -228,41 +221,38 @@ void TRichEditAccessible::Announce(TRichEdit* area, const QString& message) {
 #endif
 }
 
-void TRichEditAccessible::NotifyChanges() {
-  TRichEdit* area = Area();
-  const text_model::AccessibleText& offered = Current();
-  const int caret = offered.Caret();
+void TRichEditAccessible::Tell(TRichEdit* area, const text_model::AccessibilityNews& news) {
+  const int caret = area->Controller().Offered().Caret();
   // Qt's bridges read each kind of text event as its own class: a plain
-  // QAccessibleEvent of a text kind is read past its end.
-  const std::optional<text_model::AccessibleText::Change> change = offered_.TakeChange();
-  if (change && change->edited) {
-    const QString removed = QString::fromStdU16String(change->removed);
-    const QString inserted = QString::fromStdU16String(change->inserted);
+  // QAccessibleEvent of a text kind is read past its end. A window that only
+  // moved with the caret is no new text: the caret's event tells of it.
+  if (news.text && news.text->edited) {
+    const QString removed = QString::fromStdU16String(news.text->removed);
+    const QString inserted = QString::fromStdU16String(news.text->inserted);
     if (removed.isEmpty()) {
-      QAccessibleTextInsertEvent event(area, change->position, inserted);
+      QAccessibleTextInsertEvent event(area, news.text->position, inserted);
       event.setCursorPosition(caret);
       QAccessible::updateAccessibility(&event);
     } else if (inserted.isEmpty()) {
-      QAccessibleTextRemoveEvent event(area, change->position, removed);
+      QAccessibleTextRemoveEvent event(area, news.text->position, removed);
       event.setCursorPosition(caret);
       QAccessible::updateAccessibility(&event);
     } else {
-      QAccessibleTextUpdateEvent event(area, change->position, removed, inserted);
+      QAccessibleTextUpdateEvent event(area, news.text->position, removed, inserted);
       event.setCursorPosition(caret);
       QAccessible::updateAccessibility(&event);
     }
   }
-  QAccessibleTextCursorEvent moved(area, caret);
-  QAccessible::updateAccessibility(&moved);
-  // A selection, and the end of one.
-  const text_model::AccessibleText::Range selected = offered.Selection();
-  const bool selects = selected.start != selected.end;
-  if (selects || selected_) {
+  if (news.caretMoved) {
+    QAccessibleTextCursorEvent moved(area, caret);
+    QAccessible::updateAccessibility(&moved);
+  }
+  if (news.selectionChanged) {
+    const text_model::AccessibleText::Range selected = area->Controller().Offered().Selection();
     QAccessibleTextSelectionEvent event(area, selected.start, selected.end);
     event.setCursorPosition(caret);
     QAccessible::updateAccessibility(&event);
   }
-  selected_ = selects;
 }
 
 }  // namespace components

@@ -4,7 +4,7 @@
 #include <QString>
 #include <cstdint>
 
-#include "components/text_model/accessible_text.h"
+#include "components/text_model/output_area_controller.h"
 
 namespace components {
 
@@ -23,10 +23,10 @@ class TRichEditAccessible : public QAccessibleWidget,
 
   // Makes Qt ask us for the interface of every output area.
   static void Install();
-  // Tells assistive technology what changed in the area since it was last
-  // told: the text, as Qt's own text controls tell it, then the caret and
-  // the selection.
-  static void Notify(TRichEdit* area);
+  // Tells assistive technology what the area's controller says changed:
+  // the text, as Qt's own text controls tell it, then the caret and the
+  // selection.
+  static void Tell(TRichEdit* area, const text_model::AccessibilityNews& news);
   // Has a screen reader say message at once: through Qt's announcement,
   // which Qt has from 6.8 on; before that Qt has no way, and nothing is said.
   static void Announce(TRichEdit* area, const QString& message);
@@ -69,16 +69,12 @@ class TRichEditAccessible : public QAccessibleWidget,
 
  private:
   // The offered text, brought up to the area.
-  const text_model::AccessibleText& Current() const;
-  std::uint64_t ToArea(int offset) const { return Current().ToArea(offset); }
-  int FromArea(std::uint64_t offset) const { return Current().FromArea(offset); }
-  void NotifyChanges();
+  const text_model::AccessibleText& Offered() const;
+  std::uint64_t ToArea(int offset) const { return Offered().ToArea(offset); }
+  int FromArea(std::uint64_t offset) const { return Offered().FromArea(offset); }
   QList<QWidget*> Children() const;
 
   TRichEdit* Area() const;
-
-  mutable text_model::AccessibleText offered_;
-  bool selected_ = false;  // whether a selection was last told
 };
 
 }  // namespace components

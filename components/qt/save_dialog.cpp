@@ -1,4 +1,4 @@
-#include "components/save_dialog.h"
+#include "components/qt/save_dialog.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "components/save_progress.h"
+#include "components/qt/save_progress.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include "components/qt/work_area.h"
+#include "components/text_model/program_texts.h"
 
 namespace components {
 namespace {
@@ -35,17 +36,11 @@ void ShowNow(QProgressDialog* dialog) { static_cast<ProgressDialog*>(dialog)->Sh
 }  // namespace
 
 TSaveProgress::TSaveProgress(QWidget* window, std::chrono::milliseconds delay)
-    : window_(window != nullptr ? window->window() : nullptr), policy_(delay) {
+    : SaveWithProgress(delay), window_(window != nullptr ? window->window() : nullptr) {
   delay_.setSingleShot(true);
 }
 
 TSaveProgress::~TSaveProgress() { delete dialog_.data(); }
-
-void TSaveProgress::Save(const std::string& targetName, const listing::AreaText& text) {
-  Run(text.ByteSize(), [&targetName, &text](const listing::SaveProgress& report) {
-    listing::SaveListingFile(targetName, text, report);
-  });
-}
 
 void TSaveProgress::Run(std::uint64_t total, const SaveWorker::Save& save) {
   // The close box and Alt+F4 are the user's: the window takes none of them
@@ -94,7 +89,8 @@ void TSaveProgress::DropCancel() {
   // The keyboard goes to the bar, named by what the label now says, so that
   // a screen reader reads that the save cannot stop where the button was.
   if (auto* bar = dialog_->findChild<QProgressBar*>()) {
-    bar->setAccessibleName(QString::fromUtf8(SaveProgressPolicy::kCannotStop));
+    bar->setAccessibleName(
+        QString::fromStdString(text_model::TextOf(text_model::ProgramText::kSaveCannotStop)));
     bar->setFocusPolicy(Qt::StrongFocus);
     bar->setFocus();
   }
@@ -113,7 +109,8 @@ void TSaveProgress::Open() {
   dialog_ = new ProgressDialog(window_);
   dialog_->setWindowModality(Qt::WindowModal);
   dialog_->setWindowTitle(QGuiApplication::applicationDisplayName());
-  dialog_->setCancelButtonText(QStringLiteral("Откажи"));
+  dialog_->setCancelButtonText(
+      QString::fromStdString(text_model::TextOf(text_model::ProgramText::kCancel)));
   dialog_->setRange(0, SaveProgressPolicy::kSteps);
   // It stays at the full bar while the file is synced and put in place.
   dialog_->setAutoReset(false);

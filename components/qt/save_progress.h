@@ -9,6 +9,7 @@
 #include <string>
 
 #include "components/save_progress_policy.h"
+#include "components/save_with_progress.h"
 #include "listing/listing_file.h"
 
 class QEvent;
@@ -29,25 +30,13 @@ namespace components {
 //
 // Made just before the save starts, since the delay counts from then, for
 // a window that is shown; lives on the GUI thread.
-class TSaveProgress : private SaveProgressWindow {
+class TSaveProgress final : public SaveWithProgress {
  public:
-  static constexpr std::chrono::milliseconds kDelay = SaveProgressPolicy::kDelay;
-
   explicit TSaveProgress(QWidget* window, std::chrono::milliseconds delay = kDelay);
   ~TSaveProgress() override;
-  TSaveProgress(const TSaveProgress&) = delete;
-  TSaveProgress& operator=(const TSaveProgress&) = delete;
-
-  // Writes text to targetName (SaveListingFile) on the save's thread,
-  // showing its progress, and throws here what the save threw: ECancelled
-  // once the user has cancelled, or the window has closed under the dialog
-  // (the end of the session closes it). A save that cannot stop goes on:
-  // after a cancel the dialog stays, without its button, saying so; once
-  // the window has closed, nothing shows and the save is waited for.
-  void Save(const std::string& targetName, const listing::AreaText& text);
-  // The same for any save of total bytes that reports as SaveListingFile
-  // does.
-  void Run(std::uint64_t total, const SaveWorker::Save& save);
+  // The program is ending once the window has closed under the dialog (the
+  // end of the session closes it).
+  void Run(std::uint64_t total, const SaveWorker::Save& save) override;
 
  private:
   // SaveProgressWindow
@@ -61,7 +50,6 @@ class TSaveProgress : private SaveProgressWindow {
   void Close() override;
 
   QPointer<QWidget> window_;
-  SaveProgressPolicy policy_;
   QPointer<QProgressDialog> dialog_;  // null until the delay has passed
   QObject wakes_;                     // where the save's thread posts its news
   // Keeps the window system's close requests from the window while the save

@@ -6,45 +6,13 @@
 namespace text_model {
 namespace {
 
-bool IsHigh(char16_t c) noexcept { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLow(char16_t c) noexcept { return c >= 0xDC00 && c <= 0xDFFF; }
-
 // Whether index is the second unit of a surrogate pair.
 bool InsidePair(const std::u16string& text, std::size_t index) noexcept {
-  return index > 0 && index < text.size() && IsLow(text[index]) && IsHigh(text[index - 1]);
+  return index > 0 && index < text.size() && IsLowSurrogate(text[index]) &&
+         IsHighSurrogate(text[index - 1]);
 }
 
 }  // namespace
-
-std::u16string ToUtf16(std::string_view utf8) {
-  std::u16string text;
-  text.reserve(utf8.size());
-  for (std::size_t at = 0; at < utf8.size();) {
-    const auto lead = static_cast<unsigned char>(utf8[at]);
-    const int extra = lead < 0x80 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
-    char32_t c = extra == 0 ? lead : lead & (0x3F >> extra);
-    bool valid = extra >= 0 && lead < 0xF8 && at + static_cast<std::size_t>(extra) < utf8.size();
-    for (int i = 1; valid && i <= extra; ++i) {
-      const auto next = static_cast<unsigned char>(utf8[at + static_cast<std::size_t>(i)]);
-      valid = (next & 0xC0) == 0x80;
-      c = (c << 6) | (next & 0x3F);
-    }
-    if (!valid || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-      text.push_back(u'\xFFFD');
-      ++at;
-      while (at < utf8.size() && (static_cast<unsigned char>(utf8[at]) & 0xC0) == 0x80) ++at;
-      continue;
-    }
-    at += static_cast<std::size_t>(extra) + 1;
-    if (c >= 0x10000) {
-      text.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
-      text.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
-    } else {
-      text.push_back(static_cast<char16_t>(c));
-    }
-  }
-  return text;
-}
 
 void AccessibleText::Follow(const EditModel& model, const LineLayout& layout,
                             std::uint64_t version) {
@@ -110,11 +78,13 @@ void AccessibleText::Center(std::uint64_t caretLine) {
 void AccessibleText::Read() {
   length_ = model_->Length();
   text_ = ToUtf16(model_->Text().Read(base_, end_ - base_));
-  surrogates_ = std::any_of(text_.begin(), text_.end(), IsHigh);
+  surrogates_ =
+      std::any_of(text_.begin(), text_.end(), [](char16_t unit) { return IsHighSurrogate(unit); });
   if (!std::exchange(made_, true)) {
     // A reader has been told of nothing before the first window.
     announced_ = text_;
     announcedVersion_ = version_;
+    announcedBase_ = base_;
   }
 }
 
@@ -212,6 +182,9 @@ AccessibleText::Range AccessibleText::Selection() const noexcept {
 std::optional<AccessibleText::Change> AccessibleText::TakeChange() {
   const bool edited = announcedVersion_ != version_;
   announcedVersion_ = version_;
+  // The same window of the same text, known without reading it.
+  if (!edited && announcedBase_ == base_ && announced_.size() == text_.size()) return std::nullopt;
+  announcedBase_ = base_;
   if (announced_ == text_) return std::nullopt;
   const std::u16string& before = announced_;
   const std::u16string& after = text_;

@@ -7,6 +7,7 @@
 
 #include "components/text_model/edit_model.h"
 #include "components/text_model/line_layout.h"
+#include "components/text_model/unicode_text.h"
 
 namespace text_model {
 
@@ -117,9 +118,7 @@ class AccessibleText {
 
   std::u16string announced_;
   std::uint64_t announcedVersion_ = 0;
+  std::uint64_t announcedBase_ = 0;
 };
-
-// UTF-8 to UTF-16; a malformed sequence becomes U+FFFD.
-std::u16string ToUtf16(std::string_view utf8);
 
 }  // namespace text_model

@@ -1,20 +1,16 @@
 #include "components/text_model/copy_limit.h"
 
-#include <string>
+#include "components/text_model/program_texts.h"
 
 namespace text_model {
 
 listing::EOutOfResources TooMuchToCopy(std::string_view selected, std::string_view limit) {
-  std::string message = "Избрани се ";
-  message.append(selected).append(" знаци, а најмногу ").append(limit);
-  message += " може да се копираат одеднаш. Целиот текст се зачувува со «Сними»";
-  return listing::EOutOfResources(message);
+  return listing::EOutOfResources(
+      TextOf(ProgramText::kTooMuchToCopy, Language::kMacedonian, {selected, limit}));
 }
 
 std::string NoRoomMessage(std::string_view limit) {
-  std::string message = "Нема место за повеќе: полето има најмногу ";
-  message.append(limit).append(" знаци");
-  return message;
+  return TextOf(ProgramText::kNoRoom, Language::kMacedonian, {limit});
 }
 
 }  // namespace text_model

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "components/text_model/grapheme_clusters.h"
+#include "components/text_model/unicode_text.h"
 #include "listing/utf8.h"
 
 namespace text_model {
@@ -28,8 +29,7 @@ std::vector<bool> WordCharacters(std::string_view bytes, bool startsCluster) {
   std::vector<bool> word(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char32_t c = text[i];
-    const bool breaks = c == U' ' || c == U'\t' || c == U'\n' || c == U'\r' || c == U'\x85' ||
-                        c == U'\u2028' || c == U'\u2029';
+    const bool breaks = c == U' ' || c == U'\t' || IsLineBreak(c);
     word[i] = (starts[i] || i == 0) ? !breaks : word[i - 1];
   }
   return word;

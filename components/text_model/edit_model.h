@@ -29,7 +29,7 @@ class EditModel {
     anchor_ = 0;
     if (!undo_.empty() || !redo_.empty()) ForgetHistory();
   }
-  // For a listing's store in place (in_place_store.h): the text, lent
+  // For a listing's store in place (OutputAreaController::LendText): the text, lent
   // growable only when the caller says it can take it back so and SetText
   // would change nothing else here (the caret and the anchor at the start,
   // no history to forget); and SetText for a text lent so and grown in place

@@ -7,24 +7,13 @@
 #include <string_view>
 
 #include "components/text_model/digit_sums.h"
+#include "components/text_model/unicode_text.h"
 #include "listing/utf8.h"
 
 namespace text_model {
 namespace {
 
 using listing::StartsCharacter;
-
-// The characters that end a line, as UTF-8: line feed, carriage return (a
-// CR LF pair ends one line), next line, line and paragraph separators. The
-// bytes of one that starts at at, or 0.
-std::size_t LineBreakAt(std::string_view bytes, std::size_t at) noexcept {
-  const char c = bytes[at];
-  if (c == '\n' || c == '\r') return 1;
-  const std::string_view rest = bytes.substr(at);
-  if (rest.starts_with("\xC2\x85")) return 2;
-  if (rest.starts_with("\xE2\x80\xA8") || rest.starts_with("\xE2\x80\xA9")) return 3;
-  return 0;
-}
 
 std::uint64_t CeilDiv(std::uint64_t a, std::uint64_t b) noexcept { return (a + b - 1) / b; }
 
@@ -107,7 +96,7 @@ class LineLayout::Builder {
       std::size_t breakBytes = 0;
       std::uint64_t breakCharacters = 0;
       for (std::size_t at = 0; at < bytes.size(); ++at) {
-        breakBytes = LineBreakAt(bytes, at);
+        breakBytes = LineBreakBytesAt(bytes, at);
         if (breakBytes == 0) continue;
         line = line.substr(0, at);
         breakCharacters = 1;

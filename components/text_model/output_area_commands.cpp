@@ -71,6 +71,11 @@ std::optional<Command> CommandForKey(Key key) noexcept {
   return found->command;
 }
 
+std::optional<Command> CommandFor(const KeyPress& press) noexcept {
+  if (press.desktopBinding) return press.desktopBinding;
+  return press.key ? CommandForKey(*press.key) : std::nullopt;
+}
+
 bool OpensContextMenu(Key key) noexcept {
   return std::find(kContextMenuKeys.begin(), kContextMenuKeys.end(), key) != kContextMenuKeys.end();
 }

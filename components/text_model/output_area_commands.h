@@ -94,6 +94,18 @@ std::span<const KeyBinding> KeyBindings() noexcept;
 // The command a key gives, if any.
 std::optional<Command> CommandForKey(Key key) noexcept;
 
+// A key pressed, as every back end hands it to the controller: the table's
+// key, when it is one of the table's, and the command the desktop's own
+// bindings give it, which goes first (Qt's platform themes have them;
+// Windows has none).
+struct KeyPress {
+  std::optional<Key> key;
+  std::optional<Command> desktopBinding;
+};
+
+// The command a key press gives, if any.
+std::optional<Command> CommandFor(const KeyPress& press) noexcept;
+
 // Whether a key opens the context menu, at the caret: the Menu key and
 // Shift+F10, as on both systems' own text controls.
 bool OpensContextMenu(Key key) noexcept;

@@ -5,6 +5,7 @@
 
 #include "components/text_model/copy_limit.h"
 #include "components/text_model/grapheme_clusters.h"
+#include "components/text_model/unicode_text.h"
 #include "listing/utf8.h"
 
 namespace text_model {
@@ -12,27 +13,6 @@ namespace {
 
 using listing::CountCharacters;
 using listing::StartsCharacter;
-
-// Characters that end a line, as the layout has them: LF, CR, U+0085, the
-// line and paragraph separators.
-bool EndsWithLineBreak(std::string_view text, std::size_t& breakBytes) {
-  if (text.empty()) return false;
-  const char last = text.back();
-  if (last == '\n' || last == '\r') {
-    breakBytes = 1;
-    return true;
-  }
-  if (text.size() >= 2 && text.substr(text.size() - 2) == "\u0085") {
-    breakBytes = 2;
-    return true;
-  }
-  if (text.size() >= 3 &&
-      (text.substr(text.size() - 3) == "\u2028" || text.substr(text.size() - 3) == "\u2029")) {
-    breakBytes = 3;
-    return true;
-  }
-  return false;
-}
 
 // The bytes of the first count code points of text.
 std::string_view FirstCharacters(std::string_view text, std::uint64_t count) {
@@ -112,7 +92,9 @@ std::uint64_t OutputAreaController::MaxTopLine() const {
 }
 
 void OutputAreaController::UpdateScrollBar() {
+  ++settingBar_;
   host_.SetScrollBar(ScrollBarFor(topLine_, Layout().LineCount(), VisibleLineCount()));
+  --settingBar_;
 }
 
 void OutputAreaController::ScrollToLine(std::uint64_t line) {
@@ -120,6 +102,7 @@ void OutputAreaController::ScrollToLine(std::uint64_t line) {
   UpdateScrollBar();
   host_.CaretMoved();
   host_.Invalidate();
+  host_.AccessibilityChanged(OutputAreaHost::kViewMoved);
 }
 
 bool OutputAreaController::CaretOnScreen() const {
@@ -134,11 +117,14 @@ void OutputAreaController::EnsureCaretVisible() {
 
 void OutputAreaController::Refresh() {
   refreshPending_ = false;
+  const std::uint64_t top = topLine_;
   topLine_ = std::min(topLine_, MaxTopLine());
   UpdateScrollBar();
   host_.CaretMoved();
   host_.Invalidate();
-  host_.AccessibilityChanged(OutputAreaHost::kTextChanged | OutputAreaHost::kCaretMoved);
+  unsigned changes = OutputAreaHost::kTextChanged | OutputAreaHost::kCaretMoved;
+  if (topLine_ != top) changes |= OutputAreaHost::kViewMoved;
+  host_.AccessibilityChanged(changes);
 }
 
 void OutputAreaController::SizeChanged() {
@@ -159,6 +145,9 @@ void OutputAreaController::SizeChanged() {
   UpdateScrollBar();
   host_.CaretMoved();
   host_.Invalidate();
+  // A scroll bar that came or went resized the area within another change,
+  // which tells of it.
+  if (settingBar_ == 0) host_.AccessibilityChanged(OutputAreaHost::kViewMoved);
   --resizing_;
 }
 
@@ -187,6 +176,7 @@ void OutputAreaController::ScrollToBarPosition(int position, bool tracking) {
   if (!tracking) UpdateScrollBar();
   host_.CaretMoved();
   host_.Invalidate();
+  host_.AccessibilityChanged(OutputAreaHost::kViewMoved);
 }
 
 void OutputAreaController::EndThumbTracking() { UpdateScrollBar(); }
@@ -209,8 +199,8 @@ std::string OutputAreaController::LineText(std::uint64_t line) const {
   const LineLayout& layout = Layout();
   const std::uint64_t start = layout.LineStart(line);
   std::string text = model_.Text().Read(start, layout.LineEnd(line) - start);
-  std::size_t breakBytes = 0;
-  while (EndsWithLineBreak(text, breakBytes)) text.resize(text.size() - breakBytes);
+  while (const std::size_t breakBytes = LineBreakBytesAtEnd(text))
+    text.resize(text.size() - breakBytes);
   return text;
 }
 
@@ -318,6 +308,7 @@ void OutputAreaController::FocusChanged(bool focused) {
   focused_ = focused;
   host_.CaretMoved();
   host_.Invalidate();
+  host_.AccessibilityChanged(OutputAreaHost::kFocusChanged);
 }
 
 void OutputAreaController::CaretMoved(bool textChanged, bool selectionBefore) {
@@ -325,12 +316,14 @@ void OutputAreaController::CaretMoved(bool textChanged, bool selectionBefore) {
     layoutStale_ = true;
     ++textVersion_;
   }
+  const std::uint64_t top = topLine_;
   EnsureCaretVisible();
   UpdateScrollBar();
   host_.CaretMoved();
   host_.Invalidate();
   unsigned changes = OutputAreaHost::kCaretMoved;
   if (textChanged) changes |= OutputAreaHost::kTextChanged;
+  if (topLine_ != top) changes |= OutputAreaHost::kViewMoved;
   if (selectionBefore || model_.HasSelection()) changes |= OutputAreaHost::kSelectionChanged;
   host_.AccessibilityChanged(changes);
 }
@@ -416,13 +409,13 @@ Point OutputAreaController::KeyboardMenuPlace() const {
   return {caret.x, std::clamp(caret.top + caret.height, 0, host_.ClientHeight())};
 }
 
-bool OutputAreaController::KeyDown(Key key) {
-  if (OpensContextMenu(key)) {
+bool OutputAreaController::KeyDown(const KeyPress& press) {
+  if (press.key && OpensContextMenu(*press.key)) {
     const Point at = KeyboardMenuPlace();
     host_.ShowContextMenu(at.x, at.y);
     return true;
   }
-  const std::optional<Command> command = CommandForKey(key);
+  const std::optional<Command> command = CommandFor(press);
   if (!command) return false;
   Execute(*command);
   return true;
@@ -616,6 +609,42 @@ void OutputAreaController::Cut() {
 void OutputAreaController::Paste() {
   const std::optional<std::string> text = host_.ClipboardText(model_.Room());
   if (text) InsertAsMuchAsFits(*text);
+}
+
+// --- Assistive technology -------------------------------------------------------------
+
+const AccessibleText& OutputAreaController::Offered() const {
+  offered_.Follow(model_, Layout(), textVersion_);
+  return offered_;
+}
+
+AccessibilityNews OutputAreaController::TakeAccessibilityNews(unsigned changes) {
+  const AccessibleText& offered = Offered();
+  AccessibilityNews news;
+  news.text = offered_.TakeChange();
+  news.caretMoved = (changes & OutputAreaHost::kCaretMoved) != 0;
+  if ((changes & (OutputAreaHost::kCaretMoved | OutputAreaHost::kSelectionChanged)) != 0) {
+    // A selection, and the end of one.
+    const AccessibleText::Range selected = offered.Selection();
+    const bool selects = selected.start != selected.end;
+    news.selectionChanged = selects || toldSelection_;
+    toldSelection_ = selects;
+  }
+  std::optional<Point> place;
+  if (focused_) {
+    const CharacterPlace at = PlaceOf(model_.Caret());
+    place = Point{at.x, at.top};
+  }
+  news.caretPlaceMoved = place && place != toldCaretPlace_;
+  toldCaretPlace_ = place;
+  if (focused_) {
+    const std::pair ends{model_.SelectionStart(), model_.SelectionEnd()};
+    news.selectionEndsMoved =
+        ends != toldSelectionEnds_ &&
+        (toldSelectionEnds_.first != toldSelectionEnds_.second || ends.first != ends.second);
+    toldSelectionEnds_ = ends;
+  }
+  return news;
 }
 
 // --- Mouse ----------------------------------------------------------------------------

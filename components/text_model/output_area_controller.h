@@ -4,10 +4,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "components/text_model/accessible_text.h"
 #include "components/text_model/edit_model.h"
-#include "components/text_model/in_place_store.h"
 #include "components/text_model/line_layout.h"
 #include "components/text_model/output_area_commands.h"
 #include "components/text_model/output_area_host.h"
@@ -20,6 +21,7 @@ namespace text_model {
 struct Point {
   int x = 0;
   int y = 0;
+  friend bool operator==(const Point&, const Point&) = default;
 };
 
 // Where the boundary before a character is drawn: its x, and the top and
@@ -54,6 +56,24 @@ enum class DropEffect { kNone, kCopy, kMove };
 // of room, it was a line break or tab the area does not want and dropped,
 // or it is no text to type (a control character) and the key goes on.
 enum class TypeResult { kTyped, kRefused, kDropped, kNotText };
+
+// What assistive technology is to be told after a change, against what it
+// was told last; each back end translates it into its system's events.
+struct AccessibilityNews {
+  // The offered text changed: an edit (edited), or a window that moved with
+  // the caret over the same text.
+  std::optional<AccessibleText::Change> text;
+  // The caret moved within the text.
+  bool caretMoved = false;
+  // A selection is made, changed or ended.
+  bool selectionChanged = false;
+  // With the focus, the caret stands elsewhere on screen than last told, or
+  // the area has just taken the focus.
+  bool caretPlaceMoved = false;
+  // With the focus, the selection's ends moved since last told, and a
+  // selection is or was there: a caret that only moves is not one.
+  bool selectionEndsMoved = false;
+};
 
 // Scroll bar requests.
 enum class ScrollRequest { kLineUp, kLineDown, kPageUp, kPageDown, kTop, kBottom };
@@ -106,13 +126,21 @@ class OutputAreaController {
     TextReplaced();
   }
   void Clear() { SetText(listing::AreaText()); }
-  // A listing's store in place (in_place_store.h): after the first of its
-  // stores, each one changes only the text and its count of changes.
+  // A listing's store in place (listing::ListRange) stores the whole text
+  // once per number. After its first store (the general way, SetText), each
+  // further one changes only the text and its count of changes: the caret
+  // and the anchor are at the start already, the view is at the top with
+  // its layout stale and its refresh on the way, and there is no history to
+  // forget. So the area lends its text growable only in that state, and
+  // taking it back in place is those two writes, which the listing's loop
+  // holds in registers. In any other state the step goes the general way.
   listing::AreaText::Lent LendText() const noexcept {
-    return LendForStore(model_, topLine_, layoutStale_, refreshPending_);
+    // Read whole, not in turn: a listing's loop then reads it once.
+    return model_.LendText((topLine_ == 0) & layoutStale_ & refreshPending_);
   }
   void SetTextInPlace(const listing::AreaText::Lent& text) noexcept {
-    StoreInPlace(text, model_, textVersion_);
+    model_.SetTextInPlace(text);
+    ++textVersion_;
   }
 
   // --- What the view shows
@@ -146,7 +174,7 @@ class OutputAreaController {
   void FocusChanged(bool focused);
   // A key; false when it is not the area's, and goes on to the window.
   // The context menu's keys open it at KeyboardMenuPlace.
-  bool KeyDown(Key key);
+  bool KeyDown(const KeyPress& press);
   void Execute(Command command);
   // What a key typed (UTF-8).
   TypeResult Type(std::string_view text);
@@ -175,6 +203,14 @@ class OutputAreaController {
   // Drops text at a point: the effect it had, kCopy when only a part was
   // taken, since the source must then keep all of it.
   DropEffect Drop(std::string_view text, Point at, DropEffect requested);
+
+  // --- Assistive technology
+  // The text offered to it (accessible_text.h), brought up to the area.
+  const AccessibleText& Offered() const;
+  // What to tell it after the host heard of changes (OutputAreaHost::
+  // AccessibilityChanged); afterwards all of it counts as told. A back end
+  // asks whenever a reader may listen, and need not otherwise.
+  AccessibilityNews TakeAccessibilityNews(unsigned changes);
 
   // --- Edits as the user makes them, for assistive technology: undoable.
   void Select(std::uint64_t anchor, std::uint64_t caret);
@@ -236,13 +272,22 @@ class OutputAreaController {
   std::uint64_t textVersion_ = 0;
   std::uint64_t topLine_ = 0;
   bool refreshPending_ = false;
-  int resizing_ = 0;   // SizeChanged nested by a scroll bar that came or went
-  int desiredX_ = -1;  // kept across Up and Down; -1: take the caret's
+  int resizing_ = 0;    // SizeChanged nested by a scroll bar that came or went
+  int settingBar_ = 0;  // within the host's SetScrollBar
+  int desiredX_ = -1;   // kept across Up and Down; -1: take the caret's
 
   bool focused_ = false;
   bool selecting_ = false;  // the left button is down over the text
   bool autoScrolling_ = false;
   Point lastMouse_;
+
+  // What assistive technology is offered, and was last told of beside the
+  // offered text's own changes: whether a selection showed, and where the
+  // caret stood while the area had the focus.
+  mutable AccessibleText offered_;
+  bool toldSelection_ = false;
+  std::optional<Point> toldCaretPlace_;
+  std::pair<std::uint64_t, std::uint64_t> toldSelectionEnds_{0, 0};
 };
 
 }  // namespace text_model

@@ -15,8 +15,16 @@ namespace text_model {
 // carries out the controller's requests, but decides nothing itself.
 class OutputAreaHost {
  public:
-  // What assistive technology is told of; a set of these.
-  enum Change : unsigned { kTextChanged = 1, kCaretMoved = 2, kSelectionChanged = 4 };
+  // What changed for assistive technology; a set of these.
+  enum Change : unsigned {
+    kTextChanged = 1,
+    kCaretMoved = 2,  // within the text
+    kSelectionChanged = 4,
+    // The view scrolled or took another size: the caret stands elsewhere on
+    // screen, and so does every character.
+    kViewMoved = 8,
+    kFocusChanged = 16,
+  };
   // WheelScrollLines for a page a notch.
   static constexpr int kPagePerNotch = -1;
 
@@ -52,7 +60,8 @@ class OutputAreaHost {
 
   virtual bool ClipboardHasText() const = 0;
   // The clipboard's text in UTF-8, or nothing; a text longer than
-  // maxCharacters may be cut to maxCharacters + 1 of them.
+  // maxCharacters is cut to maxCharacters + 1 of them, so that a paste costs
+  // no more than the room it fills and still tells that it did not fit.
   virtual std::optional<std::string> ClipboardText(std::uint64_t maxCharacters) const = 0;
   // False when the clipboard would not take it.
   virtual bool SetClipboardText(std::string_view text) = 0;
@@ -66,6 +75,9 @@ class OutputAreaHost {
 
   // The caret or the view moved: place the system's caret again.
   virtual void CaretMoved() = 0;
+  // What changed, after every change of any kind in Change, once the
+  // system's caret is placed: the back end tells assistive technology what
+  // the controller's TakeAccessibilityNews says, when a reader may listen.
   virtual void AccessibilityChanged(unsigned changes) = 0;
 };
 

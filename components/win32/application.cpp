@@ -31,7 +31,7 @@ TApplication::~TApplication() {
 
 void TApplication::Initialize(const ProgramIdentity& identity) {
   const HINSTANCE module = GetModuleHandleW(nullptr);
-  const std::wstring name = Utf8ToWide(identity.icon);
+  const std::wstring name = Widen(identity.icon);
   icon_ =
       static_cast<HICON>(LoadImageW(module, name.c_str(), IMAGE_ICON, GetSystemMetrics(SM_CXICON),
                                     GetSystemMetrics(SM_CYICON), 0));

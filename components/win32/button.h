@@ -1,7 +1,7 @@
 #pragma once
 
-#include "components/object.h"
 #include "components/win32/control.h"
+#include "components/win32/object.h"
 
 namespace components {
 

@@ -59,9 +59,7 @@ void TControl::Place() {
 
 std::string TControl::Text() const { return WindowTextUtf8(handle_); }
 
-void TControl::SetText(const std::string& text) {
-  SetWindowTextW(handle_, Utf8ToWide(text).c_str());
-}
+void TControl::SetText(const std::string& text) { SetWindowTextW(handle_, Widen(text).c_str()); }
 
 HFONT TControl::Font() const { return form_.Font(); }
 

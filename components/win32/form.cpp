@@ -32,7 +32,7 @@ TForm::TForm(std::string className)
   RegisterWindowClass();
   // The font the description gives, until it gives one.
   SetFont(TFontDescription{});
-  const std::wstring windowClass = Utf8ToWide(className_);
+  const std::wstring windowClass = Widen(className_);
   handle_ = CreateWindowExW(kExtendedStyle, windowClass.c_str(), L"", kStyle, CW_USEDEFAULT,
                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
                             GetModuleHandleW(nullptr), this);
@@ -58,7 +58,7 @@ TForm::~TForm() {
 }
 
 void TForm::RegisterWindowClass() const {
-  const std::wstring name = Utf8ToWide(className_);
+  const std::wstring name = Widen(className_);
   const HINSTANCE module = GetModuleHandleW(nullptr);
   WNDCLASSEXW existing{};
   existing.cbSize = sizeof(existing);
@@ -83,14 +83,14 @@ void TForm::SetClientSize(int width, int height) noexcept {
 }
 
 void TForm::SetCaption(const std::string& caption) {
-  SetWindowTextW(handle_, Utf8ToWide(caption).c_str());
+  SetWindowTextW(handle_, Widen(caption).c_str());
 }
 
 std::string TForm::Caption() const { return WindowTextUtf8(handle_); }
 
 void TForm::SetFont(const TFontDescription& described) {
   // Points at the screen's resolution: -11 pixels for 8 points at 96 dpi.
-  const std::wstring family = Utf8ToWide(described.family.value_or("MS Sans Serif"));
+  const std::wstring family = Widen(described.family.value_or("MS Sans Serif"));
   const HFONT font = CreateFontW(
       -MulDiv(described.pointSize, dpi_, 72), 0, 0, 0, described.bold ? FW_BOLD : FW_NORMAL,
       described.italic ? TRUE : FALSE, described.underline ? TRUE : FALSE,

@@ -10,7 +10,7 @@
 #include "components/font_description.h"
 #include "components/form_description/resolution.h"
 #include "components/handler_table.h"
-#include "components/object.h"
+#include "components/win32/object.h"
 
 namespace components {
 

@@ -59,7 +59,7 @@ void PlaceLabelsBeforeTheirControls(const TForm& form) {
 }  // namespace
 
 std::string LoadFormDescription(const std::string& description) {
-  const std::wstring wide = Utf8ToWide(description);
+  const std::wstring wide = Widen(description);
   if (NamesAFile(description, wide)) return ReadFileText(description, wide);
   const HMODULE module = GetModuleHandleW(nullptr);
   const HRSRC found = FindResourceW(module, wide.c_str(), MAKEINTRESOURCEW(10));  // RT_RCDATA

@@ -4,7 +4,7 @@
 #include <climits>
 #include <string>
 
-#include "components/win32/utf16_offsets.h"
+#include "components/win32/wide_text.h"
 
 namespace components {
 namespace {
@@ -70,7 +70,7 @@ void GdiTextMeasurer::PartialExtents(std::wstring_view text, int* extents) const
 }
 
 int GdiTextMeasurer::OverhangOf(std::wstring_view text) const {
-  if (text.empty() || dc_ == nullptr || IsLowSurrogate(text.back())) return 0;
+  if (text.empty() || dc_ == nullptr || text_model::IsLowSurrogate(text.back())) return 0;
   // A glyph whose right side bearing is negative reaches past its advance.
   ABC abc{};
   const auto last = static_cast<UINT>(text.back());

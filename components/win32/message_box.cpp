@@ -12,7 +12,7 @@ void ShowErrorMessage(const std::string& caption, const std::string& text) {
   const HWND owner = GetActiveWindow();
   UINT flags = MB_OK | MB_ICONERROR;
   if (owner == nullptr) flags |= MB_TASKMODAL;
-  MessageBoxW(owner, Utf8ToWide(text).c_str(), Utf8ToWide(caption).c_str(), flags);
+  MessageBoxW(owner, Widen(text).c_str(), Widen(caption).c_str(), flags);
 }
 
 }  // namespace components

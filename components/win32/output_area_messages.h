@@ -54,10 +54,8 @@ class OutputAreaWindow;
 //       offsets, as output_area_probe.h says
 //
 // Messages are answered between commands only, like every message of the
-// area's window. Nothing for any other message. offered is the area's view,
-// brought up to the area before it is read.
-std::optional<LRESULT> AnswerReadingMessage(OutputAreaWindow& area,
-                                            text_model::AccessibleText& offered, UINT message,
-                                            WPARAM wParam, LPARAM lParam);
+// area's window. Nothing for any other message.
+std::optional<LRESULT> AnswerReadingMessage(OutputAreaWindow& area, UINT message, WPARAM wParam,
+                                            LPARAM lParam);
 
 }  // namespace components

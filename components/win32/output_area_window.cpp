@@ -10,12 +10,12 @@
 #include <utility>
 #include <vector>
 
-#include "components/handler_dispatch.h"
-#include "components/text_model/access_keys.h"
+#include "components/text_model/program_texts.h"
 #include "components/win32/clipboard_text.h"
-#include "components/win32/output_area_accessibility.h"
 #include "components/win32/output_area_drop_target.h"
-#include "components/win32/utf16_offsets.h"
+#include "components/win32/output_area_readers.h"
+#include "components/win32/user_count.h"
+#include "components/win32/wide_text.h"
 #include "components/win32/window_object.h"
 #include "listing/errors.h"
 
@@ -61,26 +61,13 @@ std::optional<KeyCode> TableKey(WPARAM key) {
   return std::nullopt;
 }
 
-// The context menu's entries, in the user's language where we have it, as
-// the Linux program shows them; WithAccessKeys gives keys to those without.
-const char* MenuText(Command command) {
-  const bool macedonian = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_MACEDONIAN;
-  switch (command) {
-    case Command::kUndo:
-      return macedonian ? "&Врати\tCtrl+Z" : "&Undo\tCtrl+Z";
-    case Command::kRedo:
-      return macedonian ? "&Повтори\tCtrl+Y" : "&Redo\tCtrl+Y";
-    case Command::kCut:
-      return macedonian ? "&Исечи\tCtrl+X" : "Cu&t\tCtrl+X";
-    case Command::kCopy:
-      return macedonian ? "&Копирај\tCtrl+C" : "&Copy\tCtrl+C";
-    case Command::kPaste:
-      return macedonian ? "&Залепи\tCtrl+V" : "&Paste\tCtrl+V";
-    case Command::kDeleteSelection:
-      return macedonian ? "Избриши" : "Delete";
-    default:
-      return macedonian ? "Избери сè\tCtrl+A" : "Select All\tCtrl+A";
-  }
+// A menu entry in the user's language where we have it, as the Linux
+// program shows it.
+std::string MenuText(Command command) {
+  const text_model::Language language = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_MACEDONIAN
+                                            ? text_model::Language::kMacedonian
+                                            : text_model::Language::kEnglish;
+  return text_model::TextOf(text_model::MenuText(command), language);
 }
 
 }  // namespace
@@ -103,10 +90,10 @@ void OutputAreaWindow::RegisterClassOnce() {
 }
 
 OutputAreaWindow::OutputAreaWindow(HWND parent, const RECT& bounds, HFONT font, int controlId)
-    : accessibility_(std::make_unique<OutputAreaAccessibility>(*this)),  // accessibility
+    : readers_(std::make_unique<OutputAreaReaders>(*this)),
       font_(font),
       measurer_(std::make_unique<GdiTextMeasurer>(font)),
-      area_(*this) {
+      controller_(*this) {
   RegisterClassOnce();
   // WM_NCCREATE sets window_, so that the messages of the creation are ours.
   CreateWindowExW(
@@ -122,7 +109,7 @@ OutputAreaWindow::OutputAreaWindow(HWND parent, const RECT& bounds, HFONT font, 
       [this] { return RoomInUnits(); });
   // Fails where the thread has no OLE: then the area takes no drops.
   dropRegistered_ = RegisterDragDrop(window_, dropTarget_) == S_OK;
-  area_.Refresh();
+  controller_.Refresh();
 }
 
 OutputAreaWindow::~OutputAreaWindow() {
@@ -137,13 +124,17 @@ OutputAreaWindow::~OutputAreaWindow() {
 }
 
 LRESULT OutputAreaWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  // accessibility: what other programs read, screen readers among them.
-  if (const std::optional<LRESULT> answer = accessibility_->Answer(message, wParam, lParam)) {
-    return *answer;
-  }
-  const auto at = [lParam] {
-    return text_model::Point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-  };
+  // What other programs read, screen readers among them, first.
+  std::optional<LRESULT> answer = readers_->Answer(message, wParam, lParam);
+  if (!answer) answer = WindowMessage(message, wParam, lParam);
+  if (!answer) answer = FocusMessage(message, lParam);
+  if (!answer) answer = KeyboardMessage(message, wParam, lParam);
+  if (!answer) answer = MouseMessage(message, wParam, lParam);
+  if (!answer) answer = FontAndTextMessage(message, wParam, lParam);
+  return answer ? *answer : DefWindowProcW(window_, message, wParam, lParam);
+}
+
+std::optional<LRESULT> OutputAreaWindow::WindowMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_NCDESTROY: {
       // Destroyed with its parent: the object outlives its window.
@@ -154,10 +145,10 @@ LRESULT OutputAreaWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPar
     }
     case kRefreshMessage:
       refreshPosted_ = false;
-      area_.Refresh();
+      controller_.Refresh();
       return 0;
     case WM_SIZE:
-      area_.SizeChanged();
+      controller_.SizeChanged();
       return 0;
     case WM_PAINT:
       OnPaint();
@@ -175,44 +166,57 @@ LRESULT OutputAreaWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPar
       return 1;  // painted with the lines, never blank first
     case WM_DESTROY:
       if (std::exchange(dropRegistered_, false)) RevokeDragDrop(window_);
-      break;
+      return std::nullopt;
     case WM_SYSCOLORCHANGE:
       Invalidate();
       return 0;
+    default:
+      return std::nullopt;
+  }
+}
 
+std::optional<LRESULT> OutputAreaWindow::FocusMessage(UINT message, LPARAM lParam) {
+  switch (message) {
     case WM_SETFOCUS:
       caretCreated_ = CreateCaretForFocus();
       caretShown_ = false;
-      area_.FocusChanged(true);
+      controller_.FocusChanged(true);
       return 0;
     case WM_KILLFOCUS:
       if (caretCreated_) DestroyCaret();
       caretCreated_ = caretShown_ = false;
-      area_.FocusChanged(false);
+      controller_.FocusChanged(false);
       return 0;
     case WM_GETDLGCODE: {
       // Arrows and characters are the area's; Tab and Enter only when it
       // wants them, else the dialog navigates and Enter is never typed.
       LRESULT code = DLGC_WANTARROWS | DLGC_WANTCHARS;
-      if (WantTabs()) code |= DLGC_WANTTAB;
+      if (controller_.WantTabs()) code |= DLGC_WANTTAB;
       const auto* pending = reinterpret_cast<const MSG*>(lParam);
       if (pending != nullptr && pending->message == WM_KEYDOWN &&
-          ((pending->wParam == VK_RETURN && WantReturns()) ||
-           (pending->wParam == VK_TAB && WantTabs()))) {
+          ((pending->wParam == VK_RETURN && controller_.WantReturns()) ||
+           (pending->wParam == VK_TAB && controller_.WantTabs()))) {
         code |= DLGC_WANTMESSAGE;
       }
       return code;
     }
+    default:
+      return std::nullopt;
+  }
+}
 
+std::optional<LRESULT> OutputAreaWindow::KeyboardMessage(UINT message, WPARAM wParam,
+                                                         LPARAM lParam) {
+  switch (message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
       if (OnKeyDown(wParam)) return 0;
-      break;
+      return std::nullopt;
     case WM_KEYUP:
     case WM_SYSKEYUP:
       // The key that opened the menu: the system would open it again.
       if (wParam == std::exchange(menuKey_, 0)) return 0;
-      break;
+      return std::nullopt;
     case WM_CHAR:
       OnChar(static_cast<wchar_t>(wParam), LOWORD(lParam));
       return 0;
@@ -231,7 +235,7 @@ LRESULT OutputAreaWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPar
       // The composition window stands at the caret, in the area's font; what
       // it commits arrives as WM_CHAR through DefWindowProc.
       if (HIMC context = ImmGetContext(window_)) {
-        const RECT caret = CharacterRect(Model().Caret());
+        const RECT caret = CharacterRect(controller_.Model().Caret());
         COMPOSITIONFORM form{};
         form.dwStyle = CFS_POINT;
         form.ptCurrentPos = POINT{caret.left, caret.top};
@@ -242,32 +246,41 @@ LRESULT OutputAreaWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPar
         }
         ImmReleaseContext(window_, context);
       }
-      break;
+      return std::nullopt;
+    default:
+      return std::nullopt;
+  }
+}
 
+std::optional<LRESULT> OutputAreaWindow::MouseMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  const auto at = [lParam] {
+    return text_model::Point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  };
+  switch (message) {
     case WM_LBUTTONDOWN:
       if (GetFocus() != window_) SetFocus(window_);
-      area_.MouseDown(at(), (wParam & MK_SHIFT) != 0);
+      controller_.MouseDown(at(), (wParam & MK_SHIFT) != 0);
       return 0;
     case WM_MOUSEMOVE:
-      area_.MouseMove(at());
+      controller_.MouseMove(at());
       return 0;
     case WM_LBUTTONUP:
-      area_.MouseUp();
+      controller_.MouseUp();
       return 0;
     case WM_CAPTURECHANGED:
-      if (reinterpret_cast<HWND>(lParam) != window_) area_.MouseUp();
+      if (reinterpret_cast<HWND>(lParam) != window_) controller_.MouseUp();
       return 0;
     case WM_LBUTTONDBLCLK:
-      area_.DoubleClick(at());
+      controller_.DoubleClick(at());
       return 0;
     case WM_TIMER:
       if (wParam == kAutoScrollTimer) {
-        area_.AutoScrollTick();
+        controller_.AutoScrollTick();
         return 0;
       }
-      break;
+      return std::nullopt;
     case WM_MOUSEWHEEL:
-      area_.Wheel(GET_WHEEL_DELTA_WPARAM(wParam));
+      controller_.Wheel(GET_WHEEL_DELTA_WPARAM(wParam));
       return 0;
     case WM_VSCROLL:
       OnVerticalScroll(LOWORD(wParam));
@@ -275,7 +288,14 @@ LRESULT OutputAreaWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPar
     case WM_CONTEXTMENU:
       OnContextMenu(lParam);
       return 0;
+    default:
+      return std::nullopt;
+  }
+}
 
+std::optional<LRESULT> OutputAreaWindow::FontAndTextMessage(UINT message, WPARAM wParam,
+                                                            LPARAM lParam) {
+  switch (message) {
     case WM_SETFONT:
       SetFont(reinterpret_cast<HFONT>(wParam));
       return 0;
@@ -287,9 +307,8 @@ LRESULT OutputAreaWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPar
       return TRUE;
     }
     default:
-      break;
+      return std::nullopt;
   }
-  return DefWindowProcW(window_, message, wParam, lParam);
 }
 
 // --- Settings -----------------------------------------------------------------
@@ -303,12 +322,7 @@ void OutputAreaWindow::SetFont(HFONT font) {
     caretCreated_ = CreateCaretForFocus();
     caretShown_ = false;
   }
-  area_.SizeChanged();
-}
-
-void OutputAreaWindow::SetMaxLength(int maxLength) noexcept {
-  maxLength_ = maxLength;
-  area_.SetMaxLength(maxLength > 0 ? static_cast<std::uint64_t>(maxLength) : 0);
+  controller_.SizeChanged();
 }
 
 void OutputAreaWindow::SetScrollBars(TScrollStyle scrollBars) {
@@ -317,7 +331,7 @@ void OutputAreaWindow::SetScrollBars(TScrollStyle scrollBars) {
   if (window_ == nullptr) return;
   ShowScrollBar(window_, SB_HORZ, FALSE);  // lines wrap at the width
   if (scrollBars == ssVertical || scrollBars == ssBoth) {
-    area_.SizeChanged();
+    controller_.SizeChanged();
   } else {
     ShowScrollBar(window_, SB_VERT, FALSE);
   }
@@ -339,7 +353,8 @@ int OutputAreaWindow::ClientHeight() const {
 
 int OutputAreaWindow::XOfCharacter(std::string_view line, std::uint64_t index) const {
   const std::wstring text = Widen(line);
-  const std::size_t units = Utf16Index(text, std::min(index, CodePointIndex(text, text.size())));
+  const std::size_t units =
+      text_model::Utf16Index(text, std::min(index, text_model::CodePointIndex(text, text.size())));
   return measurer_->Advance(std::wstring_view(text).substr(0, units));
 }
 
@@ -351,7 +366,7 @@ std::uint64_t OutputAreaWindow::CharacterAtX(std::string_view line, int x) const
   std::size_t best = 0;
   int distance = x < 0 ? -x : x;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (IsHighSurrogate(text[i]) && i + 1 < text.size()) continue;
+    if (text_model::IsHighSurrogate(text[i]) && i + 1 < text.size()) continue;
     const int d = extents[i] > x ? extents[i] - x : x - extents[i];
     if (d < distance) {
       distance = d;
@@ -360,7 +375,7 @@ std::uint64_t OutputAreaWindow::CharacterAtX(std::string_view line, int x) const
       break;
     }
   }
-  return CodePointIndex(text, best);
+  return text_model::CodePointIndex(text, best);
 }
 
 int OutputAreaWindow::WheelScrollLines() const {
@@ -370,33 +385,7 @@ int OutputAreaWindow::WheelScrollLines() const {
   return static_cast<int>(std::min<UINT>(perNotch, INT_MAX));
 }
 
-std::string OutputAreaWindow::FormatCount(std::uint64_t count) const {
-  // The user's grouping of digits, with no decimals.
-  const std::wstring digits = std::to_wstring(count);
-  wchar_t grouping[16] = L"3;0";
-  wchar_t thousands[8] = L",";
-  wchar_t decimal[8] = L".";
-  GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SGROUPING, grouping, 16);
-  GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_STHOUSAND, thousands, 8);
-  GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, decimal, 8);
-  // "3;2;0" is 32 in NUMBERFMT's terms: the sizes without the closing 0.
-  UINT groups = 0;
-  for (const wchar_t* c = grouping; *c != L'\0'; ++c) {
-    if (*c >= L'1' && *c <= L'9') groups = groups * 10 + static_cast<UINT>(*c - L'0');
-  }
-  NUMBERFMTW format{};
-  format.NumDigits = 0;
-  format.LeadingZero = 1;
-  format.Grouping = groups;
-  format.lpDecimalSep = decimal;
-  format.lpThousandSep = thousands;
-  format.NegativeOrder = 1;
-  wchar_t written[64];
-  if (GetNumberFormatEx(LOCALE_NAME_USER_DEFAULT, 0, digits.c_str(), &format, written, 64) == 0) {
-    return std::to_string(count);
-  }
-  return Narrow(written);
-}
+std::string OutputAreaWindow::FormatCount(std::uint64_t count) const { return UserCount(count); }
 
 void OutputAreaWindow::Invalidate() {
   if (window_ != nullptr) InvalidateRect(window_, nullptr, FALSE);
@@ -425,7 +414,7 @@ void OutputAreaWindow::RequestRefresh() {
   if (window_ == nullptr || std::exchange(refreshPosted_, true)) return;
   if (!PostMessageW(window_, kRefreshMessage, 0, 0)) {
     refreshPosted_ = false;
-    area_.Refresh();  // a full queue: now, then
+    controller_.Refresh();  // a full queue: now, then
   }
 }
 
@@ -447,8 +436,7 @@ void OutputAreaWindow::CaptureMouse(bool capture) {
 bool OutputAreaWindow::ClipboardHasText() const { return components::ClipboardHasText(); }
 
 std::optional<std::string> OutputAreaWindow::ClipboardText(std::uint64_t maxCharacters) const {
-  std::optional<std::wstring> text = components::ClipboardText(window_, RoomInUnits());
-  (void)maxCharacters;  // RoomInUnits is the same room, in UTF-16 units
+  std::optional<std::wstring> text = components::ClipboardText(window_, UnitsFor(maxCharacters));
   if (!text) return std::nullopt;
   return Narrow(*text);
 }
@@ -463,9 +451,10 @@ void OutputAreaWindow::Announce(std::string_view /*message*/) {}
 
 void OutputAreaWindow::CaretMoved() {
   if (caretCreated_ && window_ != nullptr) {
-    const std::uint64_t caret = Model().Caret();
-    const text_model::CharacterPlace place = area_.PlaceOf(caret);
-    const bool onScreen = Layout().LineOf(caret) >= TopLine() && place.top < ClientHeight();
+    const std::uint64_t caret = controller_.Model().Caret();
+    const text_model::CharacterPlace place = controller_.PlaceOf(caret);
+    const bool onScreen =
+        controller_.Layout().LineOf(caret) >= controller_.TopLine() && place.top < ClientHeight();
     if (onScreen) {
       SetCaretPos(place.x, place.top);
       if (!caretShown_) caretShown_ = ShowCaret(window_) != 0;
@@ -474,12 +463,12 @@ void OutputAreaWindow::CaretMoved() {
       caretShown_ = false;
     }
   }
-  accessibility_->CaretPlaced();  // accessibility: the events of the change
 }
 
-// accessibility: readers are told from CaretMoved, which comes first, after
-// every change and every scroll (which moves the caret on screen).
-void OutputAreaWindow::AccessibilityChanged(unsigned /*changes*/) {}
+void OutputAreaWindow::AccessibilityChanged(unsigned changes) {
+  if (window_ == nullptr) return;
+  readers_->Tell(controller_.TakeAccessibilityNews(changes));
+}
 
 bool OutputAreaWindow::CreateCaretForFocus() {
   DWORD caretWidth = 1;
@@ -491,29 +480,17 @@ bool OutputAreaWindow::CreateCaretForFocus() {
 // --- What the view shows ------------------------------------------------------------
 
 std::wstring OutputAreaWindow::LineText(std::uint64_t line) const {
-  return Widen(area_.LineText(line));
+  return Widen(controller_.LineText(line));
 }
 
 RECT OutputAreaWindow::CharacterRect(std::uint64_t offset) const {
-  const text_model::CharacterPlace place = area_.PlaceOf(offset);
+  const text_model::CharacterPlace place = controller_.PlaceOf(offset);
   return RECT{place.x, place.top, place.x + std::max(1, measurer_->AverageCharWidth()),
               place.top + place.height};
 }
 
 std::uint64_t OutputAreaWindow::OffsetAt(POINT point) const {
-  return area_.OffsetAt({point.x, point.y});
-}
-
-void OutputAreaWindow::Execute(Command command) {
-  CallHandler([this, command] { area_.Execute(command); });
-}
-
-void OutputAreaWindow::Select(std::uint64_t anchor, std::uint64_t caret) {
-  area_.Select(anchor, caret);
-}
-
-bool OutputAreaWindow::Replace(std::uint64_t from, std::uint64_t count, std::wstring_view text) {
-  return area_.Replace(from, count, Narrow(text));
+  return controller_.OffsetAt({point.x, point.y});
 }
 
 void OutputAreaWindow::OnPaint() {
@@ -542,15 +519,15 @@ void OutputAreaWindow::OnPaint() {
   EndPaint(window_, &paint);
 }
 
-void OutputAreaWindow::Paint(HDC dc, const RECT& area) const {
-  FillRect(dc, &area, GetSysColorBrush(COLOR_WINDOW));
+void OutputAreaWindow::Paint(HDC dc, const RECT& dirty) const {
+  FillRect(dc, &dirty, GetSysColorBrush(COLOR_WINDOW));
   HGDIOBJ oldFont = SelectObject(
       dc, font_ != nullptr ? static_cast<HGDIOBJ>(font_) : GetStockObject(SYSTEM_FONT));
   const int oldMode = SetBkMode(dc, TRANSPARENT);
   const UINT oldAlign = SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
   const COLORREF oldColor = SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
   const COLORREF oldBackground = GetBkColor(dc);
-  for (const text_model::PaintedLine& line : area_.LinesToPaint(area.top, area.bottom)) {
+  for (const text_model::PaintedLine& line : controller_.LinesToPaint(dirty.top, dirty.bottom)) {
     const std::wstring text = Widen(line.text);
     const UINT units = static_cast<UINT>(std::min<std::size_t>(text.size(), INT_MAX));
     SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
@@ -558,10 +535,12 @@ void OutputAreaWindow::Paint(HDC dc, const RECT& area) const {
     if (line.selectionFrom >= line.selectionTo) continue;
     // The line once more in the selection's colours, within the selection.
     const std::wstring_view shown(text);
-    const RECT selected{
-        kMargin + measurer_->Advance(shown.substr(0, Utf16Index(shown, line.selectionFrom))),
-        line.y, kMargin + measurer_->Advance(shown.substr(0, Utf16Index(shown, line.selectionTo))),
-        line.y + LineHeight()};
+    const RECT selected{kMargin + measurer_->Advance(shown.substr(
+                                      0, text_model::Utf16Index(shown, line.selectionFrom))),
+                        line.y,
+                        kMargin + measurer_->Advance(shown.substr(
+                                      0, text_model::Utf16Index(shown, line.selectionTo))),
+                        line.y + LineHeight()};
     SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
     SetBkColor(dc, GetSysColor(COLOR_HIGHLIGHT));
     ExtTextOutW(dc, kMargin, line.y, ETO_CLIPPED | ETO_OPAQUE, &selected, text.data(), units,
@@ -580,17 +559,17 @@ void OutputAreaWindow::OnVerticalScroll(int request) {
   using text_model::ScrollRequest;
   switch (request) {
     case SB_LINEUP:
-      return area_.ScrollBy(ScrollRequest::kLineUp);
+      return controller_.ScrollBy(ScrollRequest::kLineUp);
     case SB_LINEDOWN:
-      return area_.ScrollBy(ScrollRequest::kLineDown);
+      return controller_.ScrollBy(ScrollRequest::kLineDown);
     case SB_PAGEUP:
-      return area_.ScrollBy(ScrollRequest::kPageUp);
+      return controller_.ScrollBy(ScrollRequest::kPageUp);
     case SB_PAGEDOWN:
-      return area_.ScrollBy(ScrollRequest::kPageDown);
+      return controller_.ScrollBy(ScrollRequest::kPageDown);
     case SB_TOP:
-      return area_.ScrollBy(ScrollRequest::kTop);
+      return controller_.ScrollBy(ScrollRequest::kTop);
     case SB_BOTTOM:
-      return area_.ScrollBy(ScrollRequest::kBottom);
+      return controller_.ScrollBy(ScrollRequest::kBottom);
     case SB_ENDSCROLL:
       thumbTracking_ = false;
       return;
@@ -604,14 +583,14 @@ void OutputAreaWindow::OnVerticalScroll(int request) {
       if (request == SB_THUMBTRACK) {
         // While the thumb is dragged it stays where the mouse has it.
         thumbTracking_ = true;
-        return area_.ScrollToBarPosition(info.nTrackPos, true);
+        return controller_.ScrollToBarPosition(info.nTrackPos, true);
       }
       // The drag ends where its last step took the view; the track
       // position may already be gone.
       // The system moved the thumb meanwhile: the bar is set again.
       shownBar_.reset();
-      if (std::exchange(thumbTracking_, false)) return area_.EndThumbTracking();
-      return area_.ScrollToBarPosition(info.nTrackPos, false);
+      if (std::exchange(thumbTracking_, false)) return controller_.EndThumbTracking();
+      return controller_.ScrollToBarPosition(info.nTrackPos, false);
     }
     default:
       return;
@@ -627,18 +606,18 @@ bool OutputAreaWindow::OnKeyDown(WPARAM key) {
   if (KeyDown(VK_MENU)) pressed.modifiers |= text_model::kAlt;
   // Set before the menu's loop, which its key-up may reach first.
   menuKey_ = text_model::OpensContextMenu(pressed) ? key : 0;
-  return area_.KeyDown(pressed);
+  return controller_.KeyDown({pressed, std::nullopt});
 }
 
 void OutputAreaWindow::OnChar(wchar_t unit, int repeat) {
-  if (IsHighSurrogate(unit)) {
+  if (text_model::IsHighSurrogate(unit)) {
     highSurrogate_ = unit;  // the pair's second half comes next
     return;
   }
   wchar_t typed[2] = {unit, 0};
   std::size_t units = 1;
   const wchar_t high = std::exchange(highSurrogate_, 0);
-  if (IsLowSurrogate(unit)) {
+  if (text_model::IsLowSurrogate(unit)) {
     if (high == 0) return;  // half a pair
     typed[0] = high;
     typed[1] = unit;
@@ -646,7 +625,7 @@ void OutputAreaWindow::OnChar(wchar_t unit, int repeat) {
   }
   const std::string text = Narrow(std::wstring_view(typed, units));
   for (int i = 0; i < std::max(1, repeat); ++i) {
-    if (area_.Type(text) != text_model::TypeResult::kTyped) break;
+    if (controller_.Type(text) != text_model::TypeResult::kTyped) break;
   }
 }
 
@@ -654,7 +633,7 @@ void OutputAreaWindow::OnContextMenu(LPARAM screenPoint) {
   const POINT at{GET_X_LPARAM(screenPoint), GET_Y_LPARAM(screenPoint)};
   if (at.x == -1 && at.y == -1) {
     // From the keyboard, by a way of the system's own: as the Menu key.
-    area_.KeyDown(Key{KeyCode::kMenu});
+    controller_.KeyDown({Key{KeyCode::kMenu}, std::nullopt});
     return;
   }
   ShowContextMenuAt(at);
@@ -669,34 +648,30 @@ void OutputAreaWindow::ShowContextMenu(int x, int y) {
 void OutputAreaWindow::ShowContextMenuAt(POINT at) {
   HMENU menu = CreatePopupMenu();
   if (menu == nullptr) return;
-  const std::vector<text_model::MenuEntry> entries = area_.ContextMenu();
-  std::vector<std::string> texts;
-  texts.reserve(entries.size());
-  for (const text_model::MenuEntry& entry : entries) {
-    texts.emplace_back(entry.command ? MenuText(*entry.command) : "");
-  }
-  texts = text_model::WithAccessKeys(std::move(texts));
-  for (UINT id = 1; id <= entries.size(); ++id) {
-    const text_model::MenuEntry& entry = entries[id - 1];
-    if (!entry.command) {
+  const std::vector<text_model::MenuItem> items =
+      text_model::MenuItems(controller_.ContextMenu(), MenuText);
+  for (UINT id = 1; id <= items.size(); ++id) {
+    const text_model::MenuItem& item = items[id - 1];
+    if (!item.command) {
       AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
     } else {
-      AppendMenuW(menu, MF_STRING | (entry.enabled ? MF_ENABLED : MF_GRAYED), id,
-                  Widen(texts[id - 1]).c_str());
+      AppendMenuW(menu, MF_STRING | (item.enabled ? MF_ENABLED : MF_GRAYED), id,
+                  Widen(item.text).c_str());
     }
   }
   const UINT chosen = static_cast<UINT>(TrackPopupMenu(
       menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, at.x, at.y, 0, window_, nullptr));
   DestroyMenu(menu);
-  if (chosen >= 1 && chosen <= entries.size() && entries[chosen - 1].command) {
-    Execute(*entries[chosen - 1].command);
+  if (chosen >= 1 && chosen <= items.size() && items[chosen - 1].command) {
+    controller_.Execute(*items[chosen - 1].command);
   }
 }
 
-std::size_t OutputAreaWindow::RoomInUnits() const {
-  const std::uint64_t room = Model().Room();
-  return room >= SIZE_MAX / 4 ? SIZE_MAX : static_cast<std::size_t>(room) * 2 + 2;
+std::size_t OutputAreaWindow::UnitsFor(std::uint64_t characters) {
+  return characters >= SIZE_MAX / 4 ? SIZE_MAX : static_cast<std::size_t>(characters) * 2 + 2;
 }
+
+std::size_t OutputAreaWindow::RoomInUnits() const { return UnitsFor(controller_.Model().Room()); }
 
 DWORD OutputAreaWindow::DropEffect(DWORD keyState, DWORD allowed) const {
   // Moved unless Ctrl asks for a copy, as text moves within Windows.
@@ -708,7 +683,7 @@ DWORD OutputAreaWindow::DropEffect(DWORD keyState, DWORD allowed) const {
   } else if ((allowed & DROPEFFECT_COPY) != 0) {
     requested = text_model::DropEffect::kCopy;
   }
-  switch (area_.DropEffectFor(requested)) {
+  switch (controller_.DropEffectFor(requested)) {
     case text_model::DropEffect::kMove:
       return DROPEFFECT_MOVE;
     case text_model::DropEffect::kCopy:
@@ -722,7 +697,7 @@ DWORD OutputAreaWindow::TakeDrop(std::wstring text, POINT screenPoint, DWORD eff
   ScreenToClient(window_, &screenPoint);
   const text_model::DropEffect requested =
       effect == DROPEFFECT_MOVE ? text_model::DropEffect::kMove : text_model::DropEffect::kCopy;
-  switch (area_.Drop(Narrow(text), {screenPoint.x, screenPoint.y}, requested)) {
+  switch (controller_.Drop(Narrow(text), {screenPoint.x, screenPoint.y}, requested)) {
     case text_model::DropEffect::kMove:
       return DROPEFFECT_MOVE;
     case text_model::DropEffect::kCopy:

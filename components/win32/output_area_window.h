@@ -7,13 +7,13 @@
 #include <string>
 #include <string_view>
 
+#include "components/output_area_surface.h"
 #include "components/text_model/output_area_controller.h"
 #include "components/win32/gdi_text_measurer.h"
-#include "listing/output_area.h"
 
 namespace components {
 
-class OutputAreaAccessibility;
+class OutputAreaReaders;
 class OutputAreaDropTarget;
 
 // The multi-line output area on Windows, used for plain text, for any text a
@@ -29,15 +29,14 @@ class OutputAreaDropTarget;
 // thread has initialised OLE before the area was made.
 //
 // Other processes read it as an edit control, screen readers through its
-// MSAA object too (output_area_accessibility.h), and any range of its text
+// MSAA object too (output_area_readers.h), and any range of its text
 // as output_area_probe.h describes; WM_SETTEXT sets the text.
 //
 // The window procedure lets no exception out: what escapes goes to
 // HandleEscapedError (handler_dispatch.h), and the area carries on.
-class OutputAreaWindow final : public listing::OutputArea, private text_model::OutputAreaHost {
+class OutputAreaWindow final : public OutputAreaSurface<OutputAreaWindow>,
+                               private text_model::OutputAreaHost {
  public:
-  enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
-
   static constexpr wchar_t kClassName[] = L"TarveloOutputArea";
   // Between the border and the text, in pixels.
   static constexpr int kMargin = text_model::OutputAreaController::kMargin;
@@ -54,36 +53,17 @@ class OutputAreaWindow final : public listing::OutputArea, private text_model::O
 
   HFONT Font() const noexcept { return font_; }
   void SetFont(HFONT font);  // also through WM_SETFONT
-  int MaxLength() const noexcept { return maxLength_; }
-  void SetMaxLength(int maxLength) noexcept;  // 0: no limit of its own
   TScrollStyle ScrollBars() const noexcept { return scrollBars_; }
   // Lines wrap at the area's width, so the horizontal bar is never needed;
   // the vertical one shows while the text is taller than the area.
   void SetScrollBars(TScrollStyle scrollBars);
-  bool WantReturns() const noexcept { return area_.WantReturns(); }
-  void SetWantReturns(bool wantReturns) noexcept { area_.SetWantReturns(wantReturns); }
-  bool WantTabs() const noexcept { return area_.WantTabs(); }
-  void SetWantTabs(bool wantTabs) noexcept { area_.SetWantTabs(wantTabs); }
-  bool HideSelection() const noexcept { return area_.HideSelection(); }
-  void SetHideSelection(bool hideSelection) { area_.SetHideSelection(hideSelection); }
 
-  // listing::OutputArea
-  void Clear() override { area_.Clear(); }
-  listing::AreaText Text() const override { return area_.Text(); }
-  void SetText(listing::AreaText&& text) override { area_.SetText(std::move(text)); }
-  // A listing's store in place (text_model/in_place_store.h).
-  listing::AreaText::Lent LendText() const noexcept { return area_.LendText(); }
-  void SetTextInPlace(const listing::AreaText::Lent& text) noexcept { area_.SetTextInPlace(text); }
-
-  // What the view shows, for assistive technology and tests.
-  const text_model::OutputAreaController& Controller() const noexcept { return area_; }
-  const text_model::EditModel& Model() const noexcept { return area_.Model(); }
-  const text_model::LineLayout& Layout() const { return area_.Layout(); }
-  std::uint64_t TopLine() const noexcept { return area_.TopLine(); }
-  std::uint64_t VisibleLineCount() const { return area_.VisibleLineCount(); }
-  std::uint64_t TextVersion() const noexcept { return area_.TextVersion(); }
-  // What assistive technology is told and asks (accessibility).
-  OutputAreaAccessibility& Accessibility() const noexcept { return *accessibility_; }
+  // The area's state and its edits, for the properties, assistive
+  // technology and tests: the controller's.
+  text_model::OutputAreaController& Controller() noexcept { return controller_; }
+  const text_model::OutputAreaController& Controller() const noexcept { return controller_; }
+  // What assistive technology is told and asks.
+  OutputAreaReaders& Readers() const noexcept { return *readers_; }
   // A line's characters without its line break, as shown.
   std::wstring LineText(std::uint64_t line) const;
   // Where the character at offset is drawn, in client coordinates; the top
@@ -92,24 +72,22 @@ class OutputAreaWindow final : public listing::OutputArea, private text_model::O
   std::uint64_t OffsetAt(POINT clientPoint) const;
   int LineHeight() const noexcept override { return measurer_->LineHeight(); }
 
-  // A command of the keyboard or the context menu.
-  // What fails goes to the error display, as from the window's own messages.
-  void Execute(text_model::Command command);
-
-  // Edits as the user makes them (undoable): select, replace a range.
-  // Replace keeps to MaxLength and reports whether it changed the text.
-  void Select(std::uint64_t anchor, std::uint64_t caret);
-  bool Replace(std::uint64_t from, std::uint64_t count, std::wstring_view text);
-
-  // Draws the part of the client area that area covers into dc, as WM_PAINT and
-  // WM_PRINTCLIENT do.
-  void Paint(HDC dc, const RECT& area) const;
+  // Draws the part of the client area that dirty covers into dc, as WM_PAINT
+  // and WM_PRINTCLIENT do.
+  void Paint(HDC dc, const RECT& dirty) const;
 
  private:
   template <typename Object>
   friend LRESULT CALLBACK WindowProcedure(HWND, UINT, WPARAM, LPARAM) noexcept;
   void Attach(HWND window) noexcept { window_ = window; }
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  // The messages of each kind; nothing for a message the window leaves to
+  // DefWindowProc.
+  std::optional<LRESULT> WindowMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  std::optional<LRESULT> FocusMessage(UINT message, LPARAM lParam);
+  std::optional<LRESULT> KeyboardMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  std::optional<LRESULT> MouseMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  std::optional<LRESULT> FontAndTextMessage(UINT message, WPARAM wParam, LPARAM lParam);
   static void RegisterClassOnce();
 
   // text_model::OutputAreaHost
@@ -148,18 +126,19 @@ class OutputAreaWindow final : public listing::OutputArea, private text_model::O
   // Dropping: the effect a drop would have, and the drop itself.
   DWORD DropEffect(DWORD keyState, DWORD allowed) const;
   DWORD TakeDrop(std::wstring text, POINT screenPoint, DWORD effect);
-  // The most UTF-16 units a paste or drop could use: a character is at most
-  // two, and one more tells that a text is longer.
+  // The most UTF-16 units that characters could take: a character is at
+  // most two, and one more tells that a text is longer. RoomInUnits: as
+  // many as a paste or drop could use.
+  static std::size_t UnitsFor(std::uint64_t characters);
   std::size_t RoomInUnits() const;
 
-  // Made before the window, whose first messages it sees (accessibility).
-  std::unique_ptr<OutputAreaAccessibility> accessibility_;
+  // Made before the window, whose first messages it sees.
+  std::unique_ptr<OutputAreaReaders> readers_;
   HWND window_ = nullptr;
   HFONT font_ = nullptr;
-  int maxLength_ = 0;
   TScrollStyle scrollBars_ = ssBoth;
   std::unique_ptr<GdiTextMeasurer> measurer_;
-  text_model::OutputAreaController area_;
+  text_model::OutputAreaController controller_;
   bool refreshPosted_ = false;
   bool thumbTracking_ = false;  // the scroll bar's thumb is being dragged
   // What the vertical bar was last set to: setting it redraws it.

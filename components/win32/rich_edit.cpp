@@ -1,21 +1,21 @@
 #include "components/win32/rich_edit.h"
 
 #include "components/win32/form.h"
-#include "components/win32/output_area_accessibility.h"
+#include "components/win32/output_area_readers.h"
 #include "components/win32/wide_text.h"
 
 namespace components {
 
 TRichEdit::TRichEdit(TForm& form)
-    : TControl(form), area_(form.Handle(), RECT{0, 0, 0, 0}, form.Font(), form.NextControlId()) {
-  Adopt(area_.Handle());
+    : TControl(form), window_(form.Handle(), RECT{0, 0, 0, 0}, form.Font(), form.NextControlId()) {
+  Adopt(window_.Handle());
 }
 
 // The area's window goes with it, before the control's own end.
 TRichEdit::~TRichEdit() = default;
 
 void TRichEdit::SetAccessibleName(std::string name) {
-  area_.Accessibility().SetName(Utf8ToWide(name));
+  window_.Readers().SetName(Widen(name));
   TControl::SetAccessibleName(std::move(name));
 }
 

@@ -14,14 +14,14 @@ std::wstring TSaveDialog::DialogFilter() const {
   // more NUL at the end.
   std::wstring result;
   for (const FileType& type : FileTypes(filter_)) {
-    result += Utf8ToWide(type.name);
+    result += Widen(type.name);
     result += L'\0';
     std::string patterns;
     for (const std::string& pattern : type.patterns) {
       if (!patterns.empty()) patterns += ';';
       patterns += pattern;
     }
-    result += Utf8ToWide(patterns);
+    result += Widen(patterns);
     result += L'\0';
   }
   result += L'\0';
@@ -31,7 +31,7 @@ std::wstring TSaveDialog::DialogFilter() const {
 bool TSaveDialog::Execute() {
   const std::wstring filter = DialogFilter();
   std::vector<wchar_t> name(kMaxName, L'\0');
-  const std::wstring kept = Utf8ToWide(fileName_);
+  const std::wstring kept = Widen(fileName_);
   // A kept name longer than the dialog takes is not offered.
   if (kept.size() < name.size()) kept.copy(name.data(), kept.size());
 
@@ -49,7 +49,7 @@ bool TSaveDialog::Execute() {
     // as long as the longest path): either way nothing is saved.
     return false;
   }
-  fileName_ = WideToUtf8(name.data());
+  fileName_ = Narrow(name.data());
   return true;
 }
 

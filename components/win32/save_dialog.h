@@ -5,7 +5,7 @@
 #include <string>
 
 #include "components/component.h"
-#include "components/object.h"
+#include "components/win32/object.h"
 
 namespace components {
 

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "components/handler_dispatch.h"
+#include "components/text_model/program_texts.h"
 #include "components/win32/application.h"
 #include "components/win32/form.h"
 #include "components/win32/keyboard_navigation.h"
@@ -36,10 +37,10 @@ void RegisterWindowClass(WNDPROC procedure) {
 }  // namespace
 
 TSaveProgress::TSaveProgress(TForm* window, std::chrono::milliseconds delay)
-    : owner_(window != nullptr ? window->Handle() : nullptr),
+    : SaveWithProgress(delay),
+      owner_(window != nullptr ? window->Handle() : nullptr),
       font_(window != nullptr ? window->Font() : nullptr),
       dpi_(window != nullptr ? window->PixelsPerInch() : 96),
-      policy_(delay),
       wakes_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
   if (wakes_ == nullptr) throw EPlatformError("Error creating event");
 }
@@ -47,12 +48,6 @@ TSaveProgress::TSaveProgress(TForm* window, std::chrono::milliseconds delay)
 TSaveProgress::~TSaveProgress() {
   CloseWindow();
   CloseHandle(wakes_);
-}
-
-void TSaveProgress::Save(const std::string& targetName, const listing::AreaText& text) {
-  Run(text.ByteSize(), [&targetName, &text](const listing::SaveProgress& report) {
-    listing::SaveListingFile(targetName, text, report);
-  });
 }
 
 void TSaveProgress::Run(std::uint64_t total, const SaveWorker::Save& save) {
@@ -92,7 +87,7 @@ void TSaveProgress::DropCancel() {
 }
 
 void TSaveProgress::Show(const std::string& label, int steps) {
-  SetWindowTextW(text_, Utf8ToWide(label).c_str());
+  SetWindowTextW(text_, Widen(label).c_str());
   SendMessageW(bar_, PBM_SETPOS, static_cast<WPARAM>(steps), 0);
   // Where the button was, the keyboard goes to the bar once the label says
   // that the save cannot stop: a screen reader reads the bar by that label.
@@ -123,7 +118,7 @@ void TSaveProgress::Open() {
   const int left = place.left;
   const int top = place.top;
   const TApplication* application = TApplication::Instance();
-  const std::wstring title = Utf8ToWide(application != nullptr ? application->Title() : "");
+  const std::wstring title = Widen(application != nullptr ? application->Title() : "");
   window_ = CreateWindowExW(extendedStyle, kWindowClass, title.c_str(), style, left, top, width,
                             height, owner_, nullptr, GetModuleHandleW(nullptr), this);
   if (window_ == nullptr) throw EPlatformError("Error creating window");
@@ -134,9 +129,11 @@ void TSaveProgress::Open() {
   bar_ = CreateWindowExW(0, PROGRESS_CLASSW, L"", WS_CHILD | WS_VISIBLE, scale(12), scale(44),
                          scale(296), scale(18), window_, nullptr, module, nullptr);
   // IDCANCEL: Esc presses it.
-  cancel_ = CreateWindowExW(
-      0, L"BUTTON", L"Откажи", WS_CHILD | WS_VISIBLE | WS_TABSTOP, scale(116), scale(74), scale(88),
-      scale(25), window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDCANCEL)), module, nullptr);
+  const std::wstring cancel = Widen(text_model::TextOf(text_model::ProgramText::kCancel));
+  cancel_ =
+      CreateWindowExW(0, L"BUTTON", cancel.c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP, scale(116),
+                      scale(74), scale(88), scale(25), window_,
+                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDCANCEL)), module, nullptr);
   for (const HWND control : {text_, bar_, cancel_}) {
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
   }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "components/save_progress_policy.h"
+#include "components/save_with_progress.h"
 #include "listing/listing_file.h"
 
 namespace components {
@@ -26,25 +27,12 @@ class TForm;
 //
 // Made just before the save starts, since the delay counts from then; lives
 // on the GUI thread.
-class TSaveProgress : private SaveProgressWindow {
+class TSaveProgress final : public SaveWithProgress {
  public:
-  static constexpr std::chrono::milliseconds kDelay = SaveProgressPolicy::kDelay;
-
   explicit TSaveProgress(TForm* window, std::chrono::milliseconds delay = kDelay);
   ~TSaveProgress() override;
-  TSaveProgress(const TSaveProgress&) = delete;
-  TSaveProgress& operator=(const TSaveProgress&) = delete;
-
-  // Writes text to targetName (SaveListingFile) on the save's thread,
-  // showing its progress, and throws here what the save threw: ECancelled
-  // once the user has cancelled, or the program is ending (a quit request
-  // came, the session ends). A save that cannot stop goes on: after a
-  // cancel the window stays, without its button, saying so; once the
-  // program is ending, nothing shows and the save is waited for.
-  void Save(const std::string& targetName, const listing::AreaText& text);
-  // The same for any save of total bytes that reports as SaveListingFile
-  // does.
-  void Run(std::uint64_t total, const SaveWorker::Save& save);
+  // The program is ending once a quit request came (the session ends).
+  void Run(std::uint64_t total, const SaveWorker::Save& save) override;
 
   // The progress window, once shown: for tests.
   HWND Window() const noexcept { return window_; }
@@ -68,7 +56,6 @@ class TSaveProgress : private SaveProgressWindow {
   HWND owner_;
   HFONT font_;
   int dpi_;
-  SaveProgressPolicy policy_;
   HWND window_ = nullptr;  // null until the delay has passed
   HWND text_ = nullptr;
   HWND bar_ = nullptr;

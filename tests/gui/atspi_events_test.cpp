@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "app/Unit1.h"
-#include "components/rich_edit.h"
+#include "components/qt/rich_edit.h"
 #include "gui_test_support.h"
 #include "listing/area_text.h"
 
@@ -181,7 +181,7 @@ class AtspiEventsTest : public QObject {
     std::uint64_t at = 0;
     QVERIFY(QTest::qWaitFor(
         [&] {
-          area->Select(at, at);
+          area->Controller().Select(at, at);
           at ^= 1;
           QApplication::processEvents();
           return !listener.heard.empty();
@@ -202,7 +202,7 @@ class AtspiEventsTest : public QObject {
         Describe(heard).constData());
 
     heard = HeardFrom([&] {
-      area->Select(3, 3);
+      area->Controller().Select(3, 3);
       Type(QStringLiteral("7"));
     });
     QVERIFY2((TextChanges(heard) == std::vector<Heard>{{"TextChanged", "insert", 3, 1, "7"}}),
@@ -211,7 +211,7 @@ class AtspiEventsTest : public QObject {
              Describe(heard).constData());
 
     heard = HeardFrom([&] {
-      area->Select(4, 4);
+      area->Controller().Select(4, 4);
       Keys("Backspace");
     });
     QVERIFY2((TextChanges(heard) == std::vector<Heard>{{"TextChanged", "delete", 3, 1, "7"}}),
@@ -220,7 +220,7 @@ class AtspiEventsTest : public QObject {
     // A replacement: Qt's bridge tells it as the text removed, then the text
     // put in its place.
     heard = HeardFrom([&] {
-      area->Select(3, 4);
+      area->Controller().Select(3, 4);
       Type(QStringLiteral("x"));
     });
     QVERIFY2((TextChanges(heard) == std::vector<Heard>{{"TextChanged", "delete", 3, 1, "2"},
@@ -238,7 +238,7 @@ class AtspiEventsTest : public QObject {
     QVERIFY2(TextChanges(heard).empty(), Describe(heard).constData());
     // And the end of one.
     heard = HeardFrom([&] {
-      area->Select(0, 9);
+      area->Controller().Select(0, 9);
       Keys("Left");
     });
     QVERIFY2(std::count_if(heard.begin(), heard.end(),
@@ -255,7 +255,7 @@ class AtspiEventsTest : public QObject {
     constexpr unsigned kCharacter = 0;
     constexpr unsigned kWordStart = 1;
     constexpr unsigned kLineStart = 5;
-    const text_model::LineLayout& layout = area->Layout();
+    const text_model::LineLayout& layout = area->Controller().Layout();
     QVERIFY(layout.LineCount() > 1);
     const std::uint64_t second = layout.LineStart(1);
     const int end = int(layout.LineEnd(1));

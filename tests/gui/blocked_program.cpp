@@ -10,7 +10,7 @@
 
 #include "app/Unit1.h"
 #include "app/start_up.h"
-#include "components/application.h"
+#include "components/qt/application.h"
 
 int main(int argc, char* argv[]) {
   components::TApplication application(argv[0]);

@@ -6,7 +6,7 @@
 #include <exception>
 
 #include "app/Unit1.h"
-#include "components/application.h"
+#include "components/qt/application.h"
 
 int main(int /*argc*/, char* argv[]) try {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -19,8 +19,8 @@
 #include <utility>
 
 #include "app/error_display.h"
-#include "components/application.h"
 #include "components/handler_dispatch.h"
+#include "components/qt/application.h"
 
 namespace gui_test {
 

@@ -50,7 +50,7 @@ class ListingIntoAreaTest : public QObject {
     QFETCH(qulonglong, count);
     components::TRichEdit& area = *form->re1;
     area.SetText(listing::AreaText("typed"));
-    const std::uint64_t version = area.TextVersion();
+    const std::uint64_t version = area.Controller().TextVersion();
     listing::ListRange(lower.toStdString(), upper.toStdString(), area);
 
     listing::MemoryArea memory;
@@ -58,7 +58,7 @@ class ListingIntoAreaTest : public QObject {
     listing::ListRange(lower.toStdString(), upper.toStdString(), plain);
     QCOMPARE(area.Text().ToString(), memory.Text().ToString());
     // The clearing and every number: readers of the text see each change.
-    QCOMPARE(area.TextVersion(), version + 1 + count);
+    QCOMPARE(area.Controller().TextVersion(), version + 1 + count);
   }
 
   void theViewFollowsTheLastText() {
@@ -70,16 +70,16 @@ class ListingIntoAreaTest : public QObject {
     // The user goes to the end, and lists again.
     area.setFocus();
     QTest::keyClick(&area, Qt::Key_End, Qt::ControlModifier);
-    QVERIFY(area.TopLine() > 0);
+    QVERIFY(area.Controller().TopLine() > 0);
     form->Edit2->setText(QStringLiteral("140000"));
     QTest::mouseClick(form->Button1, Qt::LeftButton);
     QApplication::processEvents();
 
-    const listing::AreaText& text = area.Model().Text();
+    const listing::AreaText& text = area.Controller().Model().Text();
     QCOMPARE(text.Length(), listing::RunLength({1, 140000}));
-    QCOMPARE(area.TopLine(), std::uint64_t{0});
-    QCOMPARE(area.Model().Caret(), std::uint64_t{0});
-    const text_model::LineLayout& layout = area.Layout();
+    QCOMPARE(area.Controller().TopLine(), std::uint64_t{0});
+    QCOMPARE(area.Controller().Model().Caret(), std::uint64_t{0});
+    const text_model::LineLayout& layout = area.Controller().Layout();
     QCOMPARE(layout.LineEnd(layout.LineCount() - 1), text.Length());
     QCOMPARE(area.LineText(0).left(9), QStringLiteral("1  2  3  "));
     QCOMPARE(area.LineText(layout.LineCount() - 1).right(8), QStringLiteral("140000  "));

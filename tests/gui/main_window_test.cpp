@@ -270,11 +270,11 @@ class MainWindowTest : public QObject {
     SetAreaText(QStringLiteral("1  2  3  "));
     FocusByTab(form->Edit1);
     const QImage unselected = form->re1->viewport()->grab().toImage();
-    form->re1->Select(0, 9);
+    form->re1->Controller().Select(0, 9);
     QCOMPARE(form->re1->viewport()->grab().toImage(), unselected);
     // With the focus back, the same selection shows.
     FocusByTab(form->re1);
-    QVERIFY(form->re1->Model().HasSelection());
+    QVERIFY(form->re1->Controller().Model().HasSelection());
     QVERIFY(form->re1->viewport()->grab().toImage() != unselected);
   }
 

@@ -294,22 +294,24 @@ class RichEditTest : public QObject {
         const auto setUp = [&, anchor = anchor, caret = caret](components::TRichEdit& edit) {
           edit.SetText(listing::AreaText(text));
           QApplication::processEvents();
-          edit.Select(anchor, caret);
+          edit.Controller().Select(anchor, caret);
           QApplication::clipboard()->setText(QStringLiteral("9"));
         };
         setUp(*area);
         area->setFocus();
         QTest::keyClick(area, QtKey(binding.key.code), QtModifiers(binding.key.modifiers));
         setUp(twin);
-        twin.Execute(binding.command);
+        twin.Controller().Execute(binding.command);
         const QString name = QStringLiteral("key %1 with %2, selected %3..%4")
                                  .arg(int(binding.key.code))
                                  .arg(binding.key.modifiers)
                                  .arg(anchor)
                                  .arg(caret);
         QVERIFY2(area->Text().ToString() == twin.Text().ToString(), qPrintable(name));
-        QVERIFY2(area->Model().Anchor() == twin.Model().Anchor(), qPrintable(name));
-        QVERIFY2(area->Model().Caret() == twin.Model().Caret(), qPrintable(name));
+        QVERIFY2(area->Controller().Model().Anchor() == twin.Controller().Model().Anchor(),
+                 qPrintable(name));
+        QVERIFY2(area->Controller().Model().Caret() == twin.Controller().Model().Caret(),
+                 qPrintable(name));
       }
   }
 
@@ -324,13 +326,13 @@ class RichEditTest : public QObject {
     };
     const QPoint second = within(5);
     QTest::mouseClick(area->viewport(), Qt::LeftButton, Qt::NoModifier, second);
-    QCOMPARE(area->Model().Caret(), std::uint64_t(5));
+    QCOMPARE(area->Controller().Model().Caret(), std::uint64_t(5));
     QTest::mouseDClick(area->viewport(), Qt::LeftButton, Qt::NoModifier, second);
-    QCOMPARE(area->Model().SelectionStart(), std::uint64_t(4));
-    QCOMPARE(area->Model().SelectionEnd(), std::uint64_t(7));
+    QCOMPARE(area->Controller().Model().SelectionStart(), std::uint64_t(4));
+    QCOMPARE(area->Controller().Model().SelectionEnd(), std::uint64_t(7));
     QTest::mouseClick(area->viewport(), Qt::LeftButton, Qt::ShiftModifier, within(0));
-    QCOMPARE(area->Model().Anchor(), std::uint64_t(4));  // the word's start stays
-    QCOMPARE(area->Model().Caret(), std::uint64_t(0));
+    QCOMPARE(area->Controller().Model().Anchor(), std::uint64_t(4));  // the word's start stays
+    QCOMPARE(area->Controller().Model().Caret(), std::uint64_t(0));
   }
 
   void undoAndRedoTheUsersEdits() {
@@ -445,7 +447,7 @@ class RichEditTest : public QObject {
     if (key != 0) {
       QTest::keyClick(area, static_cast<Qt::Key>(key), Qt::KeyboardModifiers(modifiers));
       expected = area->viewport()->mapToGlobal(
-          area->CharacterRect(area->Model().Caret()).bottomLeft() + QPoint(0, 1));
+          area->CharacterRect(area->Controller().Model().Caret()).bottomLeft() + QPoint(0, 1));
     } else {
       const QPoint at(100, 40);
       expected = area->viewport()->mapToGlobal(at);
@@ -459,7 +461,7 @@ class RichEditTest : public QObject {
     menu->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QTRY_VERIFY(area->hasFocus());
-    QCOMPARE(area->Model().SelectionLength(), std::uint64_t(9));
+    QCOMPARE(area->Controller().Model().SelectionLength(), std::uint64_t(9));
   }
 
   void theContextMenuOffersWhatApplies() {
@@ -520,13 +522,13 @@ class RichEditTest : public QObject {
     SetAreaText(Listing(-2147483647 - 1, 2147483647));
     QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(area)->textInterface();
     const std::uint64_t offset = std::uint64_t{1} << 32;
-    area->Select(offset, offset);
+    area->Controller().Select(offset, offset);
     // A window of whole lines, the caret's among them.
     const int count = text->characterCount();
     QVERIFY2(count > 0 && count < 100000, qPrintable(QString::number(count)));
     const int caret = text->cursorPosition();
     QCOMPARE(text->text(caret, caret + 12), QString::fromStdString(area->Text().Read(offset, 12)));
-    const std::uint64_t line = area->Layout().LineOf(offset);
+    const std::uint64_t line = area->Controller().Layout().LineOf(offset);
     QVERIFY(text->text(0, count).contains(area->LineText(line)));
     QVERIFY(text->text(0, count).startsWith(area->LineText(line - TRichEditAccessibleLines())));
   }
@@ -539,10 +541,14 @@ class RichEditTest : public QObject {
     QApplication::processEvents();
     Keys("Ctrl+Z");
     QApplication::processEvents();
-    QCOMPARE(area->Model().Caret(), area->Model().Length());
-    const std::uint64_t caretLine = area->Layout().LineOf(area->Model().Caret());
-    QVERIFY2(caretLine >= area->TopLine() && caretLine < area->TopLine() + area->VisibleLineCount(),
-             qPrintable(QStringLiteral("top %1, caret on %2").arg(area->TopLine()).arg(caretLine)));
+    QCOMPARE(area->Controller().Model().Caret(), area->Controller().Model().Length());
+    const std::uint64_t caretLine =
+        area->Controller().Layout().LineOf(area->Controller().Model().Caret());
+    QVERIFY2(caretLine >= area->Controller().TopLine() &&
+                 caretLine < area->Controller().TopLine() + area->Controller().VisibleLineCount(),
+             qPrintable(QStringLiteral("top %1, caret on %2")
+                            .arg(area->Controller().TopLine())
+                            .arg(caretLine)));
     QVERIFY(area->verticalScrollBar()->isVisible());
   }
 
@@ -550,21 +556,23 @@ class RichEditTest : public QObject {
     SetAreaText(Listing(-2147483647 - 1, 2147483647));
     QVERIFY(area->LineText(0).startsWith(u"-2147483648  -2147483647  "));
     Keys("Ctrl+End");
-    const std::uint64_t lastShown = area->TopLine() + area->VisibleLineCount() - 1;
-    QCOMPARE(lastShown, area->Layout().LineCount() - 1);
+    const std::uint64_t lastShown =
+        area->Controller().TopLine() + area->Controller().VisibleLineCount() - 1;
+    QCOMPARE(lastShown, area->Controller().Layout().LineCount() - 1);
     QVERIFY2(area->LineText(lastShown).endsWith(u"2147483647  "),
              qPrintable(area->LineText(lastShown)));
     // A line near offset 2^32 reads as the listing has it there.
     const std::uint64_t offset = std::uint64_t{1} << 32;
-    area->Select(offset, offset);
-    const std::uint64_t line = area->Layout().LineOf(offset);
-    QVERIFY(line >= area->TopLine() && line < area->TopLine() + area->VisibleLineCount());
+    area->Controller().Select(offset, offset);
+    const std::uint64_t line = area->Controller().Layout().LineOf(offset);
+    QVERIFY(line >= area->Controller().TopLine() &&
+            line < area->Controller().TopLine() + area->Controller().VisibleLineCount());
     const listing::RunPosition at = listing::LocateInRun({-2147483647 - 1, 2147483647}, offset);
     const QString number =
         QString::fromStdString(listing::FormatNumber(static_cast<std::int32_t>(at.number)));
     QVERIFY2(area->LineText(line).contains(number), qPrintable(area->LineText(line)));
     Keys("Ctrl+Home PgDown");
-    QCOMPARE(area->TopLine(), area->VisibleLineCount());
+    QCOMPARE(area->Controller().TopLine(), area->Controller().VisibleLineCount());
   }
 };
 

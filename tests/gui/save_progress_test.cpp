@@ -1,6 +1,6 @@
 // The progress dialog of a long save: when it comes, what it shows, and how
 // its Cancel stops the save, with real files, real widgets and real events.
-#include "components/save_progress.h"
+#include "components/qt/save_progress.h"
 
 #include <fcntl.h>
 #include <sys/resource.h>

@@ -26,7 +26,7 @@
 
 #include "app/Unit1.h"
 #include "app/start_up.h"
-#include "components/application.h"
+#include "components/qt/application.h"
 #include "components/qt/qt_translations.h"
 #include "gui_test_support.h"
 

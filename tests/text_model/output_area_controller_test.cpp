@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <sstream>
@@ -177,7 +178,7 @@ class OutputAreaControllerTest : public testing::Test {
   void Keys(const std::string& keys) {
     std::stringstream spelt(keys);
     std::string key;
-    while (spelt >> key) ASSERT_TRUE(area.KeyDown(ParseKey(key))) << key;
+    while (spelt >> key) ASSERT_TRUE(area.KeyDown({ParseKey(key), std::nullopt})) << key;
   }
   std::uint64_t CaretLine() const { return area.Layout().LineOf(area.Model().Caret()); }
   bool CaretOnScreen() const {
@@ -277,7 +278,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(OutputAreaControllerTest, KeysWithoutACommandGoOnToTheWindow) {
   SetText(listing::AreaText("12"));
   for (const char* key : {"Ctrl+Up", "Ctrl+PgDown", "Alt+Left", "Ctrl+Alt+C", "Ctrl+Shift+X"}) {
-    EXPECT_FALSE(area.KeyDown(ParseKey(key))) << key;
+    EXPECT_FALSE(area.KeyDown({ParseKey(key), std::nullopt})) << key;
   }
   EXPECT_EQ(Text(), "12");
 }
@@ -555,7 +556,7 @@ TEST_P(MenuKeys, OpenTheMenuBelowTheCaret) {
   SetText(listing::AreaText("12  345\n6"));
   Keys("Ctrl+End");
   const Key key = ParseKey(GetParam().keys);
-  EXPECT_EQ(area.KeyDown(key), GetParam().opens);
+  EXPECT_EQ(area.KeyDown({key, std::nullopt}), GetParam().opens);
   EXPECT_EQ(OpensContextMenu(key), GetParam().opens);
   if (!GetParam().opens) {
     EXPECT_TRUE(host.menusAt.empty());
@@ -831,6 +832,98 @@ TEST_F(OutputAreaControllerTest, EditsAndMovesTellWhatChanged) {
                                    OutputAreaHost::kCaretMoved | OutputAreaHost::kSelectionChanged,
                                    OutputAreaHost::kCaretMoved | OutputAreaHost::kSelectionChanged,
                                    OutputAreaHost::kCaretMoved | OutputAreaHost::kTextChanged}));
+}
+
+// Every path that moves the caret on screen or the focus says so too, not
+// only edits and the caret's moves: a screen reader follows the caret's
+// place.
+TEST_F(OutputAreaControllerTest, ScrollsResizesAndTheFocusTellWhatChanged) {
+  SetText(Listing(1, 10000));
+  const unsigned view = OutputAreaHost::kViewMoved;
+  struct Path {
+    const char* name;
+    std::function<void()> change;
+    unsigned expected;
+  };
+  const Path paths[] = {
+      {"ScrollBy", [&] { area.ScrollBy(ScrollRequest::kPageDown); }, view},
+      {"Wheel", [&] { area.Wheel(-120); }, view},
+      {"ScrollToBarPosition", [&] { area.ScrollToBarPosition(5, true); }, view},
+      {"SizeChanged",
+       [&] {
+         host.width -= 40;
+         area.SizeChanged();
+       },
+       view},
+      {"FocusLost", [&] { area.FocusChanged(false); }, OutputAreaHost::kFocusChanged},
+      {"FocusTaken", [&] { area.FocusChanged(true); }, OutputAreaHost::kFocusChanged},
+  };
+  for (const Path& path : paths) {
+    SCOPED_TRACE(path.name);
+    host.accessibility.clear();
+    path.change();
+    ASSERT_FALSE(host.accessibility.empty());
+    EXPECT_EQ(host.accessibility.back(), path.expected);
+  }
+  // A move of the caret that scrolls says both.
+  host.accessibility.clear();
+  Keys("Ctrl+End");
+  EXPECT_EQ(host.accessibility,
+            (std::vector<unsigned>{OutputAreaHost::kCaretMoved | OutputAreaHost::kViewMoved}));
+}
+
+// What a reader is told, against what it was told last: the text's change
+// once, the caret, a selection and its end, and the caret's place on screen
+// while the area has the focus.
+TEST_F(OutputAreaControllerTest, AccessibilityNewsIsToldOnce) {
+  // Longer than the offered window.
+  area.SetMaxLength(0);
+  SetText(Listing(1, 300000));
+  area.TakeAccessibilityNews(OutputAreaHost::kTextChanged | OutputAreaHost::kCaretMoved);
+
+  area.Type("7");
+  AccessibilityNews news = area.TakeAccessibilityNews(host.accessibility.back());
+  ASSERT_TRUE(news.text.has_value());
+  EXPECT_TRUE(news.text->edited);
+  EXPECT_EQ(news.text->inserted, u"7");
+  EXPECT_TRUE(news.caretMoved);
+  EXPECT_FALSE(news.selectionChanged);
+  EXPECT_TRUE(news.caretPlaceMoved);
+  // Told: nothing is new.
+  news = area.TakeAccessibilityNews(OutputAreaHost::kCaretMoved);
+  EXPECT_FALSE(news.text.has_value());
+  EXPECT_FALSE(news.caretPlaceMoved);
+
+  Keys("Shift+Right");
+  news = area.TakeAccessibilityNews(host.accessibility.back());
+  EXPECT_FALSE(news.text.has_value());
+  EXPECT_TRUE(news.selectionChanged);
+  Keys("Right");
+  news = area.TakeAccessibilityNews(host.accessibility.back());
+  EXPECT_TRUE(news.selectionChanged);  // its end
+  Keys("Right");
+  news = area.TakeAccessibilityNews(host.accessibility.back());
+  EXPECT_FALSE(news.selectionChanged);
+
+  // A scroll moves the caret on screen, not in the text.
+  area.ScrollBy(ScrollRequest::kLineDown);
+  news = area.TakeAccessibilityNews(host.accessibility.back());
+  EXPECT_FALSE(news.caretMoved);
+  EXPECT_TRUE(news.caretPlaceMoved);
+  // Without the focus the caret's place is nobody's; with it again, it is
+  // told anew.
+  area.FocusChanged(false);
+  area.ScrollBy(ScrollRequest::kLineDown);
+  EXPECT_FALSE(area.TakeAccessibilityNews(host.accessibility.back()).caretPlaceMoved);
+  area.FocusChanged(true);
+  EXPECT_TRUE(area.TakeAccessibilityNews(host.accessibility.back()).caretPlaceMoved);
+
+  // The offered window moves with the caret far away: a change of the
+  // offered text, but no edit.
+  Keys("Ctrl+End");
+  news = area.TakeAccessibilityNews(host.accessibility.back());
+  ASSERT_TRUE(news.text.has_value());
+  EXPECT_FALSE(news.text->edited);
 }
 
 TEST_F(OutputAreaControllerTest, PaintedLinesCarryTheSelectionAndTheCaret) {

@@ -51,7 +51,7 @@ TEST(Application, TheFieldsAndButtonsAreTheCommonControlsOfVersion6) {
     const std::wstring module = ModuleOfClass(windowClass);
     EXPECT_NE(module.find(L"\\x86_microsoft.windows.common-controls_6595b64144ccf1df_6."),
               std::wstring::npos)
-        << components::WideToUtf8(windowClass) << " is in " << components::WideToUtf8(module);
+        << components::Narrow(windowClass) << " is in " << components::Narrow(module);
   }
 }
 

@@ -32,8 +32,8 @@ std::string Replaced(std::string text, const std::string& what, const std::strin
 std::string WriteDescription(const std::string& text) {
   wchar_t folder[MAX_PATH];
   GetTempPathW(MAX_PATH, folder);
-  const std::string path = components::WideToUtf8(folder) + "tarvelo_form_test.ui";
-  std::ofstream(components::Utf8ToWide(path).c_str(), std::ios::binary) << text;
+  const std::string path = components::Narrow(folder) + "tarvelo_form_test.ui";
+  std::ofstream(components::Widen(path).c_str(), std::ios::binary) << text;
   return path;
 }
 
@@ -67,7 +67,7 @@ TEST_P(BrokenDescription, IsAReadErrorSayingWhat) {
     ASSERT_GE(message.size(), end.size()) << message;
     EXPECT_EQ(message.substr(message.size() - end.size()), end) << message;
   }
-  DeleteFileW(components::Utf8ToWide(path).c_str());
+  DeleteFileW(components::Widen(path).c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -107,7 +107,7 @@ TEST(FormDescription, AComponentTheFormNeedsMissingIsAReadError) {
   } catch (const components::EReadError& error) {
     EXPECT_EQ(error.Message(), "TForm1 has no component Label2");
   }
-  DeleteFileW(components::Utf8ToWide(path).c_str());
+  DeleteFileW(components::Widen(path).c_str());
 }
 
 TEST(FormDescription, AMissingDescriptionIsAReadError) {
@@ -156,7 +156,7 @@ TEST(FormDescription, APlacePastTheWorkAreaIsMovedIntoIt) {
     EXPECT_EQ(outer.left, std::max(work.left, work.right - width));
     EXPECT_EQ(outer.top, std::max(work.top, work.bottom - height));
   }
-  DeleteFileW(components::Utf8ToWide(path).c_str());
+  DeleteFileW(components::Widen(path).c_str());
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "components/text_model/line_layout.h"
-#include "components/win32/utf16_offsets.h"
+#include "components/win32/wide_text.h"
 #include "listing/area_text.h"
 
 namespace {
@@ -142,7 +142,7 @@ TEST_P(GdiLines, FitTheWidthAndTakeAllThatFits) {
         const std::wstring drawn = TrimmedRight(shown);
         SCOPED_TRACE(components::Narrow(shown) + " at " + std::to_string(pixels) + " px");
         // A single character is shown even where it is wider than the line.
-        if (components::CodePointIndex(drawn, drawn.size()) > 1) {
+        if (text_model::CodePointIndex(drawn, drawn.size()) > 1) {
           EXPECT_LE(reach(drawn), text_model::Fixed{pixels} * 64);
         }
         if (index + 1 == layout.LineCount()) continue;
@@ -150,12 +150,12 @@ TEST_P(GdiLines, FitTheWidthAndTakeAllThatFits) {
         // after the spaces, or the next character of a word cut here.
         const std::wstring next = line(index + 1);
         const bool cutWord = shown.back() != L' ';
-        const std::wstring more = cutWord ? next.substr(0, components::Utf16Index(next, 1))
+        const std::wstring more = cutWord ? next.substr(0, text_model::Utf16Index(next, 1))
                                           : next.substr(0, next.find(L' '));
         const std::wstring longer = TrimmedRight(shown + more);
         // Laid out exactly where the line or that word holds literal text.
         const std::uint64_t start = layout.LineStart(index);
-        const std::uint64_t end = start + components::CodePointIndex(longer, longer.size());
+        const std::uint64_t end = start + text_model::CodePointIndex(longer, longer.size());
         if (measurer.TabularDigits() || HoldsLiteralText(text, start, end)) {
           EXPECT_GT(reach(longer), text_model::Fixed{pixels} * 64);
         } else {

@@ -99,7 +99,7 @@ TEST(MainWindow, LabelsStandAboveTheirFieldsSizedToTheirCaptions) {
     const HWND label = HandleOf(window.Form(), expected.name);
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(ClassOf(label), L"Static");
-    EXPECT_EQ(components::Utf8ToWide(TextOf(label)), expected.text);
+    EXPECT_EQ(components::Widen(TextOf(label)), expected.text);
     // Captions never take the focus: no tab stop.
     EXPECT_EQ(GetWindowLongW(label, GWL_STYLE) & WS_TABSTOP, 0);
     const RECT bounds = ClientBounds(window.Window(), label);

@@ -72,14 +72,14 @@ TEST_F(OutputAreaListingTest, ListsAsAnAreaThatOnlyHoldsItsText) {
                 {"-2147483648", "-2147483640", 9}};
   for (const auto& range : ranges) {
     area->SetText(listing::AreaText("typed"));
-    const std::uint64_t version = area->TextVersion();
+    const std::uint64_t version = area->Controller().TextVersion();
     listing::ListRange(range.lower, range.upper, *area);
     listing::MemoryArea memory;
     listing::OutputArea& plain = memory;
     listing::ListRange(range.lower, range.upper, plain);
     EXPECT_EQ(area->Text().ToString(), memory.Text().ToString()) << range.lower;
     // The clearing and every number: readers of the text see each change.
-    EXPECT_EQ(area->TextVersion(), version + 1 + range.count) << range.lower;
+    EXPECT_EQ(area->Controller().TextVersion(), version + 1 + range.count) << range.lower;
   }
 }
 
@@ -87,14 +87,14 @@ TEST_F(OutputAreaListingTest, TheViewShowsTheLastTextFromTheTop) {
   listing::ListRange("1", "1000", *area);
   Pump();
   SendMessageW(area->Handle(), WM_VSCROLL, SB_BOTTOM, 0);
-  ASSERT_GT(area->TopLine(), 0u);
+  ASSERT_GT(area->Controller().TopLine(), 0u);
   listing::ListRange("1", "140000", *area);
   Pump();
-  const listing::AreaText& text = area->Model().Text();
+  const listing::AreaText& text = area->Controller().Model().Text();
   EXPECT_EQ(text.Length(), listing::RunLength({1, 140000}));
-  EXPECT_EQ(area->TopLine(), 0u);
-  EXPECT_EQ(area->Model().Caret(), 0u);
-  const text_model::LineLayout& layout = area->Layout();
+  EXPECT_EQ(area->Controller().TopLine(), 0u);
+  EXPECT_EQ(area->Controller().Model().Caret(), 0u);
+  const text_model::LineLayout& layout = area->Controller().Layout();
   EXPECT_EQ(layout.LineEnd(layout.LineCount() - 1), text.Length());
   EXPECT_EQ(area->LineText(0).substr(0, 9), L"1  2  3  ");
   const std::wstring last = area->LineText(layout.LineCount() - 1);

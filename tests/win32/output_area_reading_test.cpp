@@ -20,10 +20,10 @@
 #include <utility>
 #include <vector>
 
-#include "components/win32/output_area_accessibility.h"
 #include "components/win32/output_area_probe.h"
+#include "components/win32/output_area_readers.h"
 #include "components/win32/output_area_window.h"
-#include "components/win32/utf16_offsets.h"
+#include "components/win32/wide_text.h"
 #include "tests/win32/googletest_under_wine.h"
 #include "tests/win32/output_area_fixture.h"
 
@@ -332,7 +332,7 @@ TEST_P(SameAsAnEditControl, LineByLineAndOffsetByOffset) {
   EXPECT_EQ(TextOf(ours), text);
   // Cut short, as an edit control cuts it, but never inside a pair.
   std::wstring cut = TextOf(edit, 3);
-  if (!cut.empty() && components::IsHighSurrogate(cut.back())) cut.pop_back();
+  if (!cut.empty() && text_model::IsHighSurrogate(cut.back())) cut.pop_back();
   EXPECT_EQ(TextOf(ours, 3), cut);
   const LRESULT lines = Send(edit, EM_GETLINECOUNT);
   EXPECT_EQ(Send(ours, EM_GETLINECOUNT), lines);
@@ -351,7 +351,7 @@ TEST_P(SameAsAnEditControl, LineByLineAndOffsetByOffset) {
     // And finds a character again at its place (a line break and a pair's
     // second unit have none of their own).
     const bool character = offset < length && text[offset] != L'\r' && text[offset] != L'\n' &&
-                           !components::IsLowSurrogate(text[offset]);
+                           !text_model::IsLowSurrogate(text[offset]);
     for (HWND control : {ours, edit}) {
       const LRESULT at = Send(control, EM_POSFROMCHAR, offset);
       if (!character) continue;
@@ -366,8 +366,8 @@ TEST_P(SameAsAnEditControl, LineByLineAndOffsetByOffset) {
   // pair as it comes; the area, as the pair's character, which starts
   // before it.
   const auto whole = [&text](DWORD unit) {
-    const bool inside = unit > 0 && unit < text.size() && components::IsLowSurrogate(text[unit]) &&
-                        components::IsHighSurrogate(text[unit - 1]);
+    const bool inside = unit > 0 && unit < text.size() && text_model::IsLowSurrogate(text[unit]) &&
+                        text_model::IsHighSurrogate(text[unit - 1]);
     return inside ? unit - 1 : unit;
   };
   const std::pair<LPARAM, LPARAM> selections[] = {{0, 0}, {1, 3},  {4, 1},   {0, -1},
@@ -429,7 +429,7 @@ class WrappedListing : public ReadingTest, public ::testing::WithParamInterface<
 TEST_P(WrappedListing, IsReadAsTheAreaShowsIt) {
   SetBoth(Listing(GetParam().lower, GetParam().upper));
   const HWND ours = area->Handle();
-  const text_model::LineLayout& layout = area->Layout();
+  const text_model::LineLayout& layout = area->Controller().Layout();
   ASSERT_GT(layout.LineCount(), 2u);
   EXPECT_EQ(Send(ours, EM_GETLINECOUNT), static_cast<LRESULT>(layout.LineCount()));
   for (std::uint64_t line = 0; line < layout.LineCount(); ++line) {
@@ -463,7 +463,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ReadingTest, TheLineAtTheCaretAfterCtrlEndUpAndShiftEnd) {
   SetBoth(Listing(1, 100));
   const HWND ours = area->Handle();
-  const std::uint64_t last = area->Layout().LineCount() - 1;
+  const std::uint64_t last = area->Controller().Layout().LineCount() - 1;
   Focus(ours);
   Keys("Ctrl+End");
   EXPECT_EQ(SelectionOf(ours), (Selection{392, 392, MAKELRESULT(392, 392)}));
@@ -477,7 +477,7 @@ TEST_F(ReadingTest, TheLineAtTheCaretAfterCtrlEndUpAndShiftEnd) {
   // at its end on screen.
   const Selection selected = SelectionOf(ours);
   EXPECT_EQ(std::wstring(TextOf(ours), selected.start, selected.end - selected.start),
-            components::Widen(area->Model().SelectedText()));
+            components::Widen(area->Controller().Model().SelectedText()));
   EXPECT_EQ(Send(ours, EM_LINEFROMCHAR, selected.end), static_cast<LRESULT>(last - 1));
   POINT caret{};
   GetCaretPos(&caret);
@@ -489,23 +489,23 @@ TEST_F(ReadingTest, TheLineAtTheCaretAfterCtrlEndUpAndShiftEnd) {
 TEST_F(ReadingTest, OnTheFullRangeTheMessagesReadTheViewAroundTheCaret) {
   SetText(FullRangeText());
   const HWND ours = area->Handle();
-  const text_model::LineLayout& layout = area->Layout();
+  const text_model::LineLayout& layout = area->Controller().Layout();
   const std::uint64_t last = layout.LineCount() - 1;
   Focus(ours);
   Keys("Ctrl+End");
   // 100 lines before the caret's, in UTF-16 units from the first.
   const LRESULT length = Send(ours, WM_GETTEXTLENGTH);
   const std::uint64_t base = layout.LineStart(last - 100);
-  EXPECT_EQ(static_cast<std::uint64_t>(length), area->Model().Length() - base);
+  EXPECT_EQ(static_cast<std::uint64_t>(length), area->Controller().Model().Length() - base);
   EXPECT_EQ(components::Narrow(TextOf(ours)),
-            area->Text().Read(base, area->Model().Length() - base));
+            area->Text().Read(base, area->Controller().Model().Length() - base));
   EXPECT_EQ(Send(ours, EM_GETLINECOUNT), 101);
   EXPECT_EQ(SelectionOf(ours).end, static_cast<DWORD>(length));
   EXPECT_EQ(Send(ours, EM_LINEFROMCHAR, static_cast<WPARAM>(-1)), 100);
   EXPECT_EQ(CaretLineOf(ours), area->LineText(last));
   EXPECT_EQ(area->LineText(last).substr(area->LineText(last).size() - 12), L"2147483647  ");
   EXPECT_EQ(Send(ours, EM_GETFIRSTVISIBLELINE),
-            static_cast<LRESULT>(area->TopLine() - (last - 100)));
+            static_cast<LRESULT>(area->Controller().TopLine() - (last - 100)));
   Keys("Up");
   EXPECT_EQ(CaretLineOf(ours), area->LineText(last - 1));
   // The MSAA value is the same view.
@@ -513,8 +513,8 @@ TEST_F(ReadingTest, OnTheFullRangeTheMessagesReadTheViewAroundTheCaret) {
 
   // A selection made through the messages is one of the area's text.
   Send(ours, EM_SETSEL, 10, 20);
-  EXPECT_EQ(area->Model().Anchor(), base + 10);
-  EXPECT_EQ(area->Model().Caret(), base + 20);
+  EXPECT_EQ(area->Controller().Model().Anchor(), base + 10);
+  EXPECT_EQ(area->Controller().Model().Caret(), base + 20);
   // It moved the caret out of the middle of the view: the view follows it,
   // its lines around the caret's again.
   EXPECT_EQ(Send(ours, EM_LINEFROMCHAR, static_cast<WPARAM>(-1)), 100);
@@ -525,9 +525,9 @@ TEST_F(ReadingTest, TheViewFollowsTheCaretPastFourBillion) {
   SetText(FullRangeText());
   const HWND ours = area->Handle();
   const std::uint64_t target = (std::uint64_t{1} << 32) + 7;
-  area->Select(target, target);
+  area->Controller().Select(target, target);
   Pump();
-  const text_model::LineLayout& layout = area->Layout();
+  const text_model::LineLayout& layout = area->Controller().Layout();
   const std::uint64_t line = layout.LineOf(target);
   const LRESULT caret = static_cast<LRESULT>(SelectionOf(ours).end);
   EXPECT_EQ(caret, static_cast<LRESULT>(target - layout.LineStart(line - 100)));
@@ -543,7 +543,7 @@ TEST_F(ReadingTest, TheViewFollowsTheCaretPastFourBillion) {
 // --- The MSAA object ----------------------------------------------------------------------
 
 TEST_F(ReadingTest, TheObjectIsANamedEditableTextWithTheViewAsValue) {
-  area->Accessibility().SetName(L"Резултат");
+  area->Readers().SetName(L"Резултат");
   area->SetMaxLength(256);
   SetBoth(Listing(1, 5));
   const HWND ours = area->Handle();
@@ -697,7 +697,7 @@ TEST_F(ReadingTest, GetTextCopiesTheBeginningAndSetTextReplaces) {
 TEST_F(ReadingTest, ARangeIsReadAnywhereInTheText) {
   SetText(FullRangeText());
   const std::uint64_t offset = (std::uint64_t{1} << 32) + 5;
-  area->Select(offset, offset + 3);
+  area->Controller().Select(offset, offset + 3);
   const auto range = components::ReadOutputAreaRange(area->Handle(), offset, 40);
   ASSERT_TRUE(range.has_value());
   EXPECT_EQ(components::Narrow(range->text), area->Text().Read(offset, 40));
@@ -706,8 +706,8 @@ TEST_F(ReadingTest, ARangeIsReadAnywhereInTheText) {
   EXPECT_EQ(range->header.count, 40u);
   EXPECT_EQ(range->header.anchor, offset);
   EXPECT_EQ(range->header.caret, offset + 3);
-  EXPECT_EQ(range->header.topLine, area->TopLine());
-  EXPECT_EQ(range->header.lineCount, area->Layout().LineCount());
+  EXPECT_EQ(range->header.topLine, area->Controller().TopLine());
+  EXPECT_EQ(range->header.lineCount, area->Controller().Layout().LineCount());
   // Past the end: what there is.
   const auto end =
       components::ReadOutputAreaRange(area->Handle(), FullRangeText().Length() - 5, 40);

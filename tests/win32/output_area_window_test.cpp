@@ -24,7 +24,7 @@
 #include "components/text_model/copy_limit.h"
 #include "components/text_model/output_area_commands.h"
 #include "components/win32/output_area_probe.h"
-#include "components/win32/utf16_offsets.h"
+#include "components/win32/wide_text.h"
 #include "listing/format_number.h"
 #include "listing/number_run.h"
 #include "tests/win32/googletest_under_wine.h"
@@ -326,16 +326,16 @@ class OutputAreaWindowTest : public ::testing::Test {
     SetBkMode(canvas->Dc(), TRANSPARENT);
     SetTextColor(canvas->Dc(), GetSysColor(COLOR_WINDOWTEXT));
     const std::wstring text = area->LineText(line);
-    const int y =
-        OutputAreaWindow::kMargin + static_cast<int>(line - area->TopLine()) * area->LineHeight();
+    const int y = OutputAreaWindow::kMargin +
+                  static_cast<int>(line - area->Controller().TopLine()) * area->LineHeight();
     ExtTextOutW(canvas->Dc(), OutputAreaWindow::kMargin, y, 0, nullptr, text.c_str(),
                 static_cast<UINT>(text.size()), nullptr);
     return canvas;
   }
   // The rows where the area shows line.
   std::pair<int, int> RowsOf(std::uint64_t line) const {
-    const int top =
-        OutputAreaWindow::kMargin + static_cast<int>(line - area->TopLine()) * area->LineHeight();
+    const int top = OutputAreaWindow::kMargin +
+                    static_cast<int>(line - area->Controller().TopLine()) * area->LineHeight();
     return {top, top + area->LineHeight()};
   }
 
@@ -380,17 +380,17 @@ TEST_F(OutputAreaWindowTest, EveryBoundKeyReachesItsCommand) {
       for (OutputAreaWindow* edit : {area.get(), &twin}) {
         edit->SetText(listing::AreaText(text));
         Pump();
-        edit->Select(anchor, caret);
+        edit->Controller().Select(anchor, caret);
       }
       SetClipboardNow(L"9");
       Keys(keys);
-      twin.Execute(binding.command);
+      twin.Controller().Execute(binding.command);
       Pump();
       const std::string name =
           keys + " from " + std::to_string(anchor) + ".." + std::to_string(caret);
       EXPECT_EQ(AreaText(), twin.Text().ToString()) << name;
-      EXPECT_EQ(area->Model().Anchor(), twin.Model().Anchor()) << name;
-      EXPECT_EQ(area->Model().Caret(), twin.Model().Caret()) << name;
+      EXPECT_EQ(area->Controller().Model().Anchor(), twin.Controller().Model().Anchor()) << name;
+      EXPECT_EQ(area->Controller().Model().Caret(), twin.Controller().Model().Caret()) << name;
     }
   }
 }
@@ -415,7 +415,7 @@ TEST_F(OutputAreaWindowTest, TypedCharactersLandAtTheCaretAndAPairIsOneCharacter
   Keys("Right");
   Type(L"Од\U0001F600");
   EXPECT_EQ(AreaText(), "1Од\U0001F600  2  ");
-  EXPECT_EQ(area->Model().Caret(), 4u);
+  EXPECT_EQ(area->Controller().Model().Caret(), 4u);
   EXPECT_EQ(area->Text().Length(), 9u);
 }
 
@@ -455,7 +455,7 @@ TEST_F(OutputAreaWindowTest, TheSystemCaretFollowsTheModelAndGoesWithTheFocus) {
   thread.cbSize = sizeof thread;
   ASSERT_TRUE(GetGUIThreadInfo(GetCurrentThreadId(), &thread));
   EXPECT_EQ(thread.hwndCaret, area->Handle());
-  const RECT expected = area->CharacterRect(area->Model().Caret());
+  const RECT expected = area->CharacterRect(area->Controller().Model().Caret());
   EXPECT_EQ(thread.rcCaret.left, expected.left);
   EXPECT_EQ(thread.rcCaret.top, expected.top);
   EXPECT_EQ(thread.rcCaret.bottom - thread.rcCaret.top, area->LineHeight());
@@ -570,7 +570,7 @@ TEST_F(OutputAreaWindowTest, ShiftTabFromTheNextControlComesBack) {
   ASSERT_EQ(GetFocus(), edit);
   Keys("Shift+Tab");
   EXPECT_EQ(GetFocus(), area->Handle());
-  EXPECT_FALSE(area->Model().HasSelection());  // nothing selected on entry
+  EXPECT_FALSE(area->Controller().Model().HasSelection());  // nothing selected on entry
 }
 
 // --- Mouse ---------------------------------------------------------------------------
@@ -578,16 +578,16 @@ TEST_F(OutputAreaWindowTest, ShiftTabFromTheNextControlComesBack) {
 TEST_F(OutputAreaWindowTest, ClickDoubleClickAndShiftClick) {
   SetAreaText(listing::AreaText("12  345  -6"));
   Click(CenterOf(5));
-  EXPECT_EQ(area->Model().Caret(), 5u);
+  EXPECT_EQ(area->Controller().Model().Caret(), 5u);
   Sleep(GetDoubleClickTime() + 50);  // else the next click makes a double click with this one
   Click(CenterOf(5), 2);
-  EXPECT_EQ(area->Model().SelectionStart(), 4u);
-  EXPECT_EQ(area->Model().SelectionEnd(), 7u);
+  EXPECT_EQ(area->Controller().Model().SelectionStart(), 4u);
+  EXPECT_EQ(area->Controller().Model().SelectionEnd(), 7u);
   Send({KeyInput(VK_SHIFT, false, false)});
   Click(CenterOf(0));
   Send({KeyInput(VK_SHIFT, true, false)});
-  EXPECT_EQ(area->Model().Anchor(), 4u);  // the word's start stays
-  EXPECT_EQ(area->Model().Caret(), 0u);
+  EXPECT_EQ(area->Controller().Model().Anchor(), 4u);  // the word's start stays
+  EXPECT_EQ(area->Controller().Model().Caret(), 0u);
 }
 
 TEST_F(OutputAreaWindowTest, AClickTakesTheFocusFromAnotherControl) {
@@ -596,12 +596,12 @@ TEST_F(OutputAreaWindowTest, AClickTakesTheFocusFromAnotherControl) {
   Pump();
   Click(CenterOf(3));
   EXPECT_EQ(GetFocus(), area->Handle());
-  EXPECT_EQ(area->Model().Caret(), 3u);
+  EXPECT_EQ(area->Controller().Model().Caret(), 3u);
 }
 
 TEST_F(OutputAreaWindowTest, DraggingBelowTheAreaSelectsAndScrolls) {
   SetAreaText(Listing(1, 100000));
-  const std::uint64_t visible = area->VisibleLineCount();
+  const std::uint64_t visible = area->Controller().VisibleLineCount();
   Send({MouseInput(MOUSEEVENTF_MOVE, OnScreen(CenterOf(0))), MouseInput(MOUSEEVENTF_LEFTDOWN)});
   RECT client{};
   GetClientRect(area->Handle(), &client);
@@ -609,10 +609,10 @@ TEST_F(OutputAreaWindowTest, DraggingBelowTheAreaSelectsAndScrolls) {
   const DWORD until = GetTickCount() + 600;
   while (GetTickCount() < until) Pump();
   Send({MouseInput(MOUSEEVENTF_LEFTUP)});
-  EXPECT_GT(area->TopLine(), 0u);
-  EXPECT_EQ(area->Model().Anchor(), 0u);
+  EXPECT_GT(area->Controller().TopLine(), 0u);
+  EXPECT_EQ(area->Controller().Model().Anchor(), 0u);
   // The selection reaches the line at the bottom edge, below where it began.
-  EXPECT_GE(area->Layout().LineOf(area->Model().Caret()), visible);
+  EXPECT_GE(area->Controller().Layout().LineOf(area->Controller().Model().Caret()), visible);
   EXPECT_EQ(GetCapture(), nullptr);
 }
 
@@ -624,9 +624,9 @@ TEST_F(OutputAreaWindowTest, TheWheelScrollsByTheSystemsLines) {
   const POINT over = OnScreen(CenterOf(0));
   Send({MouseInput(MOUSEEVENTF_MOVE, over),
         MouseInput(MOUSEEVENTF_WHEEL, over, static_cast<DWORD>(-2 * WHEEL_DELTA))});
-  EXPECT_EQ(area->TopLine(), 2u * perNotch);
+  EXPECT_EQ(area->Controller().TopLine(), 2u * perNotch);
   Send({MouseInput(MOUSEEVENTF_WHEEL, over, static_cast<DWORD>(WHEEL_DELTA))});
-  EXPECT_EQ(area->TopLine(), perNotch);
+  EXPECT_EQ(area->Controller().TopLine(), perNotch);
   EXPECT_EQ(static_cast<UINT>(ScrollBar().nPos), perNotch);
 }
 
@@ -648,34 +648,36 @@ class FullRange : public OutputAreaWindowTest, public ::testing::WithParamInterf
 TEST_P(FullRange, IsShownAndReachedAtOnce) {
   EXPECT_EQ(Narrowed(area->LineText(0)).rfind("-2147483648  ", 0), 0u);
   Keys("Ctrl+End");
-  const std::uint64_t lastShown = area->TopLine() + area->VisibleLineCount() - 1;
-  EXPECT_EQ(lastShown, area->Layout().LineCount() - 1);
+  const std::uint64_t lastShown =
+      area->Controller().TopLine() + area->Controller().VisibleLineCount() - 1;
+  EXPECT_EQ(lastShown, area->Controller().Layout().LineCount() - 1);
   const std::string last = Narrowed(area->LineText(lastShown));
   EXPECT_EQ(last.substr(last.size() - 12), "2147483647  ") << last;
-  EXPECT_EQ(area->Model().Caret(), area->Text().Length());
+  EXPECT_EQ(area->Controller().Model().Caret(), area->Text().Length());
   // The scroll bar stands at its end.
   SCROLLINFO bar = ScrollBar();
   EXPECT_GT(bar.nMax, bar.nMin);
   EXPECT_EQ(bar.nPos, bar.nMax - static_cast<int>(bar.nPage) + 1);
   // A line near offset 2^32 reads as the listing has it there.
   const std::uint64_t offset = std::uint64_t{1} << 32;
-  area->Select(offset, offset);
-  const std::uint64_t line = area->Layout().LineOf(offset);
-  EXPECT_TRUE(line >= area->TopLine() && line < area->TopLine() + area->VisibleLineCount());
+  area->Controller().Select(offset, offset);
+  const std::uint64_t line = area->Controller().Layout().LineOf(offset);
+  EXPECT_TRUE(line >= area->Controller().TopLine() &&
+              line < area->Controller().TopLine() + area->Controller().VisibleLineCount());
   const listing::RunPosition at = listing::LocateInRun({-2147483647 - 1, 2147483647}, offset);
   const std::string number = listing::FormatNumber(static_cast<std::int32_t>(at.number));
   const std::string shown = Narrowed(area->LineText(line));
   EXPECT_NE((shown + Narrowed(area->LineText(line + 1))).find(number), std::string::npos) << shown;
   Keys("Ctrl+Home");
-  EXPECT_EQ(area->TopLine(), 0u);
+  EXPECT_EQ(area->Controller().TopLine(), 0u);
   EXPECT_EQ(ScrollBar().nPos, 0);
   Keys("PgDown");
-  EXPECT_EQ(area->TopLine(), area->VisibleLineCount());
+  EXPECT_EQ(area->Controller().TopLine(), area->Controller().VisibleLineCount());
   bar = ScrollBar();
-  if (area->Layout().LineCount() < (std::uint64_t{1} << 30)) {
-    EXPECT_EQ(static_cast<std::uint64_t>(bar.nPos), area->TopLine());  // a step a line
+  if (area->Controller().Layout().LineCount() < (std::uint64_t{1} << 30)) {
+    EXPECT_EQ(static_cast<std::uint64_t>(bar.nPos), area->Controller().TopLine());  // a step a line
   } else {
-    EXPECT_LT(static_cast<std::uint64_t>(bar.nPos), area->TopLine());  // a share
+    EXPECT_LT(static_cast<std::uint64_t>(bar.nPos), area->Controller().TopLine());  // a share
   }
 }
 
@@ -690,13 +692,13 @@ TEST_P(FullRange, DraggingTheThumbToTheMiddleShowsTheMiddle) {
   Send({MouseInput(MOUSEEVENTF_MOVE, thumb), MouseInput(MOUSEEVENTF_LEFTDOWN),
         MouseInput(MOUSEEVENTF_MOVE, POINT{x, thumb.y + (middle - thumb.y) / 2}),
         MouseInput(MOUSEEVENTF_MOVE, POINT{x, middle}), MouseInput(MOUSEEVENTF_LEFTUP)});
-  const std::uint64_t lines = area->Layout().LineCount();
-  const std::uint64_t top = area->TopLine();
+  const std::uint64_t lines = area->Controller().Layout().LineCount();
+  const std::uint64_t top = area->Controller().TopLine();
   // Within a few pixels' worth of the middle.
   EXPECT_GT(top, lines / 2 - lines / 10);
   EXPECT_LT(top, lines / 2 + lines / 10);
   // What shows there is the listing at that line.
-  const std::uint64_t start = area->Layout().LineStart(top);
+  const std::uint64_t start = area->Controller().Layout().LineStart(top);
   const std::wstring text = area->LineText(top);
   EXPECT_EQ(Narrowed(text), area->Text().Read(start, text.size()));
 }
@@ -710,7 +712,7 @@ TEST_F(OutputAreaWindowTest, ANarrowAreaHasMoreLinesThanTheScrollBarHasSteps) {
   MoveWindow(area->Handle(), kAreaBounds.left, kAreaBounds.top, 120,
              kAreaBounds.bottom - kAreaBounds.top, TRUE);
   SetAreaText(FullRangeText());
-  EXPECT_GT(area->Layout().LineCount(), std::uint64_t{1} << 30);
+  EXPECT_GT(area->Controller().Layout().LineCount(), std::uint64_t{1} << 30);
 }
 
 // --- Scroll bars and font -------------------------------------------------------
@@ -734,7 +736,8 @@ TEST_P(ScrollBars, ShowOnlyWhileTheTextNeedsThem) {
   // The lines wrap at the client area's width, the bar's or not.
   RECT client{};
   GetClientRect(area->Handle(), &client);
-  EXPECT_EQ(area->Layout().Width(), 64 * (client.right - 2 * OutputAreaWindow::kMargin));
+  EXPECT_EQ(area->Controller().Layout().Width(),
+            64 * (client.right - 2 * OutputAreaWindow::kMargin));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -749,24 +752,25 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(OutputAreaWindowTest, TheBarGoesWithTheLongTextAndTheLinesWiden) {
   SetAreaText(Listing(1, 100000));
-  const text_model::Fixed narrow = area->Layout().Width();
+  const text_model::Fixed narrow = area->Controller().Layout().Width();
   SetAreaText(listing::AreaText("1  2  "));
   EXPECT_EQ(GetWindowLongW(area->Handle(), GWL_STYLE) & WS_VSCROLL, 0);
-  EXPECT_GT(area->Layout().Width(), narrow);
+  EXPECT_GT(area->Controller().Layout().Width(), narrow);
 }
 
 TEST_F(OutputAreaWindowTest, ANewFontLaysTheLinesOutAgain) {
   SetAreaText(Listing(1, 100000));
-  const std::uint64_t lines = area->Layout().LineCount();
+  const std::uint64_t lines = area->Controller().Layout().LineCount();
   const int height = area->LineHeight();
   HFONT large = CreateWindowFont(-22);
   SendMessageW(area->Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(large), TRUE);
   Pump();
   EXPECT_EQ(SendMessageW(area->Handle(), WM_GETFONT, 0, 0), reinterpret_cast<LRESULT>(large));
   EXPECT_GT(area->LineHeight(), height);
-  EXPECT_GT(area->Layout().LineCount(), lines);
+  EXPECT_GT(area->Controller().Layout().LineCount(), lines);
   Keys("Ctrl+End");
-  EXPECT_EQ(area->TopLine() + area->VisibleLineCount(), area->Layout().LineCount());
+  EXPECT_EQ(area->Controller().TopLine() + area->Controller().VisibleLineCount(),
+            area->Controller().Layout().LineCount());
   area->SetFont(font);
   DeleteObject(large);
 }
@@ -776,10 +780,11 @@ TEST_F(OutputAreaWindowTest, ANewFontLaysTheLinesOutAgain) {
 TEST_F(OutputAreaWindowTest, ThePaintedLinesAreTheModelsLines) {
   SetAreaText(Listing(1, 3000));
   Keys("PgDown PgDown");
-  ASSERT_GT(area->TopLine(), 0u);
+  ASSERT_GT(area->Controller().TopLine(), 0u);
   const std::unique_ptr<Canvas> painted = Painted();
   for (const std::uint64_t line :
-       {area->TopLine(), area->TopLine() + 1, area->TopLine() + area->VisibleLineCount() - 1}) {
+       {area->Controller().TopLine(), area->Controller().TopLine() + 1,
+        area->Controller().TopLine() + area->Controller().VisibleLineCount() - 1}) {
     const auto [top, bottom] = RowsOf(line);
     const std::vector<COLORREF> shown = painted->Rows(top, bottom);
     EXPECT_EQ(shown, Expected(line)->Rows(top, bottom)) << "line " << line;
@@ -1075,8 +1080,8 @@ TEST_F(ContextMenu, AnEntryDoesWhatItsKeyDoes) {
   // Up from no entry chooses the last one, "Select All".
   menuKeys = {VK_UP, VK_RETURN};
   Entries();
-  EXPECT_EQ(area->Model().SelectionStart(), 0u);
-  EXPECT_EQ(area->Model().SelectionEnd(), 6u);
+  EXPECT_EQ(area->Controller().Model().SelectionStart(), 0u);
+  EXPECT_EQ(area->Controller().Model().SelectionEnd(), 6u);
 }
 
 }  // namespace

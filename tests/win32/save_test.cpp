@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "components/save_progress.h"
+#include "components/win32/save_progress.h"
 #include "window_test_support.h"
 
 namespace {
@@ -42,7 +42,7 @@ TEST(SaveDialog, FilterShowsEachTypeWithItsPatterns) {
 std::string TempFolder() {
   wchar_t folder[MAX_PATH];
   GetTempPathW(MAX_PATH, folder);
-  return components::WideToUtf8(folder);
+  return components::Narrow(folder);
 }
 
 // Types name into the dialog's name field and confirms, or cancels.
@@ -69,7 +69,7 @@ TEST(SaveDialog, KeepsTheConfirmedNameAndStartsFromIt) {
     wchar_t type[64] = {};
     GetDlgItemTextW(box, cmb1, type, 64);
     typeShown = type;
-    Answer(box, components::Utf8ToWide(name), true);
+    Answer(box, components::Widen(name), true);
   });
   ASSERT_TRUE(dialog.Execute());
   EXPECT_TRUE(confirm.Seen());
@@ -88,14 +88,14 @@ TEST(SaveDialog, KeepsTheConfirmedNameAndStartsFromIt) {
   });
   EXPECT_FALSE(dialog.Execute());
   EXPECT_TRUE(cancel.Seen());
-  EXPECT_NE(offered.find(L"броеви"), std::wstring::npos) << components::WideToUtf8(offered);
+  EXPECT_NE(offered.find(L"броеви"), std::wstring::npos) << components::Narrow(offered);
   EXPECT_EQ(dialog.FileName(), name);
 }
 
 std::string FileBytes(const std::string& name) {
   std::string bytes;
-  const HANDLE file = CreateFileW(components::Utf8ToWide(name).c_str(), GENERIC_READ,
-                                  FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  const HANDLE file = CreateFileW(components::Widen(name).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                  nullptr, OPEN_EXISTING, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) return "(none)";
   char buffer[4096];
   DWORD got = 0;
@@ -110,16 +110,15 @@ std::string FileBytes(const std::string& name) {
 TEST(SaveCommand, SavesTheListingUnderTheConfirmedNameWithTxt) {
   MainWindow window;
   ASSERT_TRUE(window.ShowAndActivate());
-  const std::wstring folder = components::Utf8ToWide(TempFolder()) + L"Тарвело-тест";
+  const std::wstring folder = components::Widen(TempFolder()) + L"Тарвело-тест";
   CreateDirectoryW(folder.c_str(), nullptr);
-  const std::string name = components::WideToUtf8(folder) + "\\броеви";
-  DeleteFileW(components::Utf8ToWide(name + ".txt").c_str());
+  const std::string name = components::Narrow(folder) + "\\броеви";
+  DeleteFileW(components::Widen(name + ".txt").c_str());
 
   SetWindowTextW(window.Form().Edit1->Handle(), L"1");
   SetWindowTextW(window.Form().Edit2->Handle(), L"3");
   window.Form().Button1->Click();
-  win32_test::ModalWatcher confirm(
-      [&](HWND box) { Answer(box, components::Utf8ToWide(name), true); });
+  win32_test::ModalWatcher confirm([&](HWND box) { Answer(box, components::Widen(name), true); });
   window.Form().Button2->Click();
   EXPECT_TRUE(confirm.Seen());
   EXPECT_TRUE(window.Errors().empty());
@@ -128,7 +127,7 @@ TEST(SaveCommand, SavesTheListingUnderTheConfirmedNameWithTxt) {
   EXPECT_EQ(window.Form().SaveDialog1->FileName(), name);
   EXPECT_EQ(FileBytes(name), "(none)");
 
-  DeleteFileW(components::Utf8ToWide(name + ".txt").c_str());
+  DeleteFileW(components::Widen(name + ".txt").c_str());
   RemoveDirectoryW(folder.c_str());
 }
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "app/Unit1.h"
-#include "components/application.h"
 #include "components/error_text.h"
+#include "components/win32/application.h"
 #include "components/win32/wide_text.h"
 
 namespace win32_test {

@@ -1,4 +1,4 @@
-#include "components/win32/output_area_accessible.h"
+#include "components/win32/output_area_msaa_object.h"
 
 #include <cstdint>
 #include <new>
@@ -6,8 +6,9 @@
 #include <string_view>
 #include <utility>
 
-#include "components/win32/output_area_accessibility.h"
+#include "components/win32/output_area_readers.h"
 #include "components/win32/output_area_window.h"
+#include "components/win32/wide_text.h"
 
 namespace components {
 namespace {
@@ -36,22 +37,22 @@ HRESULT Guarded(Call call) noexcept {
 
 }  // namespace
 
-OutputAreaAccessible::OutputAreaAccessible(OutputAreaAccessibility& owner) : owner_(&owner) {}
+OutputAreaMsaaObject::OutputAreaMsaaObject(OutputAreaReaders& owner) : owner_(&owner) {}
 
-OutputAreaAccessible::~OutputAreaAccessible() {
+OutputAreaMsaaObject::~OutputAreaMsaaObject() {
   if (standard_ != nullptr) standard_->Release();
 }
 
-void OutputAreaAccessible::Detach() noexcept {
+void OutputAreaMsaaObject::Detach() noexcept {
   owner_ = nullptr;
   if (standard_ != nullptr) std::exchange(standard_, nullptr)->Release();
 }
 
-HWND OutputAreaAccessible::Window() const noexcept {
-  return owner_ != nullptr ? owner_->Area().Handle() : nullptr;
+HWND OutputAreaMsaaObject::Window() const noexcept {
+  return owner_ != nullptr ? owner_->AreaWindow().Handle() : nullptr;
 }
 
-IAccessible* OutputAreaAccessible::Standard() {
+IAccessible* OutputAreaMsaaObject::Standard() {
   if (standard_ == nullptr && Window() != nullptr) {
     void* object = nullptr;
     if (SUCCEEDED(CreateStdAccessibleObject(Window(), OBJID_CLIENT, IID_IAccessible, &object))) {
@@ -63,7 +64,7 @@ IAccessible* OutputAreaAccessible::Standard() {
 
 // --- IUnknown -----------------------------------------------------------------------
 
-HRESULT OutputAreaAccessible::QueryInterface(REFIID id, void** object) {
+HRESULT OutputAreaMsaaObject::QueryInterface(REFIID id, void** object) {
   if (object == nullptr) return E_POINTER;
   if (id == IID_IUnknown || id == IID_IDispatch || id == IID_IAccessible) {
     *object = static_cast<IAccessible*>(this);
@@ -77,11 +78,11 @@ HRESULT OutputAreaAccessible::QueryInterface(REFIID id, void** object) {
   return S_OK;
 }
 
-ULONG OutputAreaAccessible::AddRef() {
+ULONG OutputAreaMsaaObject::AddRef() {
   return static_cast<ULONG>(InterlockedIncrement(&references_));
 }
 
-ULONG OutputAreaAccessible::Release() {
+ULONG OutputAreaMsaaObject::Release() {
   const LONG left = InterlockedDecrement(&references_);
   if (left == 0) delete this;
   return static_cast<ULONG>(left);
@@ -89,29 +90,29 @@ ULONG OutputAreaAccessible::Release() {
 
 // --- IDispatch ----------------------------------------------------------------------
 
-HRESULT OutputAreaAccessible::GetTypeInfoCount(UINT* count) {
+HRESULT OutputAreaMsaaObject::GetTypeInfoCount(UINT* count) {
   if (count == nullptr) return E_POINTER;
   *count = 0;
   return S_OK;
 }
 
-HRESULT OutputAreaAccessible::GetTypeInfo(UINT, LCID, ITypeInfo** info) {
+HRESULT OutputAreaMsaaObject::GetTypeInfo(UINT, LCID, ITypeInfo** info) {
   if (info != nullptr) *info = nullptr;
   return E_NOTIMPL;
 }
 
-HRESULT OutputAreaAccessible::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) {
+HRESULT OutputAreaMsaaObject::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) {
   return E_NOTIMPL;
 }
 
-HRESULT OutputAreaAccessible::Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
+HRESULT OutputAreaMsaaObject::Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
                                      UINT*) {
   return E_NOTIMPL;
 }
 
 // --- IAccessible ----------------------------------------------------------------------
 
-HRESULT OutputAreaAccessible::get_accParent(IDispatch** parent) {
+HRESULT OutputAreaMsaaObject::get_accParent(IDispatch** parent) {
   if (parent == nullptr) return E_POINTER;
   *parent = nullptr;
   if (Window() == nullptr) return RPC_E_DISCONNECTED;
@@ -120,19 +121,19 @@ HRESULT OutputAreaAccessible::get_accParent(IDispatch** parent) {
                                     reinterpret_cast<void**>(parent));
 }
 
-HRESULT OutputAreaAccessible::get_accChildCount(LONG* count) {
+HRESULT OutputAreaMsaaObject::get_accChildCount(LONG* count) {
   if (count == nullptr) return E_POINTER;
   *count = 0;
   return Window() != nullptr ? S_OK : RPC_E_DISCONNECTED;
 }
 
-HRESULT OutputAreaAccessible::get_accChild(VARIANT, IDispatch** object) {
+HRESULT OutputAreaMsaaObject::get_accChild(VARIANT, IDispatch** object) {
   if (object == nullptr) return E_POINTER;
   *object = nullptr;
   return Window() != nullptr ? E_INVALIDARG : RPC_E_DISCONNECTED;
 }
 
-HRESULT OutputAreaAccessible::get_accName(VARIANT child, BSTR* name) {
+HRESULT OutputAreaMsaaObject::get_accName(VARIANT child, BSTR* name) {
   if (name == nullptr) return E_POINTER;
   *name = nullptr;
   if (Window() == nullptr) return RPC_E_DISCONNECTED;
@@ -140,13 +141,13 @@ HRESULT OutputAreaAccessible::get_accName(VARIANT child, BSTR* name) {
   return Guarded([&] { return Give(owner_->Name().data(), owner_->Name().size(), name); });
 }
 
-HRESULT OutputAreaAccessible::get_accValue(VARIANT child, BSTR* value) {
+HRESULT OutputAreaMsaaObject::get_accValue(VARIANT child, BSTR* value) {
   if (value == nullptr) return E_POINTER;
   *value = nullptr;
   if (Window() == nullptr) return RPC_E_DISCONNECTED;
   if (!IsSelf(child)) return E_INVALIDARG;
   return Guarded([&] {
-    const std::u16string& text = owner_->View().Text();
+    const std::u16string& text = owner_->AreaWindow().Controller().Offered().Text();
     // An empty text is an empty value, not none.
     *value = SysAllocStringLen(reinterpret_cast<const wchar_t*>(text.data()),
                                static_cast<UINT>(text.size()));
@@ -154,14 +155,14 @@ HRESULT OutputAreaAccessible::get_accValue(VARIANT child, BSTR* value) {
   });
 }
 
-HRESULT OutputAreaAccessible::get_accDescription(VARIANT child, BSTR* description) {
+HRESULT OutputAreaMsaaObject::get_accDescription(VARIANT child, BSTR* description) {
   if (description == nullptr) return E_POINTER;
   *description = nullptr;
   if (Window() == nullptr) return RPC_E_DISCONNECTED;
   return IsSelf(child) ? S_FALSE : E_INVALIDARG;
 }
 
-HRESULT OutputAreaAccessible::get_accRole(VARIANT child, VARIANT* role) {
+HRESULT OutputAreaMsaaObject::get_accRole(VARIANT child, VARIANT* role) {
   if (role == nullptr) return E_POINTER;
   VariantInit(role);
   if (Window() == nullptr) return RPC_E_DISCONNECTED;
@@ -171,7 +172,7 @@ HRESULT OutputAreaAccessible::get_accRole(VARIANT child, VARIANT* role) {
   return S_OK;
 }
 
-HRESULT OutputAreaAccessible::get_accState(VARIANT child, VARIANT* state) {
+HRESULT OutputAreaMsaaObject::get_accState(VARIANT child, VARIANT* state) {
   if (state == nullptr) return E_POINTER;
   VariantInit(state);
   const HWND window = Window();
@@ -186,14 +187,14 @@ HRESULT OutputAreaAccessible::get_accState(VARIANT child, VARIANT* state) {
   return S_OK;
 }
 
-HRESULT OutputAreaAccessible::get_accHelp(VARIANT child, BSTR* help) {
+HRESULT OutputAreaMsaaObject::get_accHelp(VARIANT child, BSTR* help) {
   if (help == nullptr) return E_POINTER;
   *help = nullptr;
   if (Window() == nullptr) return RPC_E_DISCONNECTED;
   return IsSelf(child) ? S_FALSE : E_INVALIDARG;
 }
 
-HRESULT OutputAreaAccessible::get_accHelpTopic(BSTR* file, VARIANT child, LONG* topic) {
+HRESULT OutputAreaMsaaObject::get_accHelpTopic(BSTR* file, VARIANT child, LONG* topic) {
   if (file == nullptr || topic == nullptr) return E_POINTER;
   *file = nullptr;
   *topic = -1;
@@ -201,7 +202,7 @@ HRESULT OutputAreaAccessible::get_accHelpTopic(BSTR* file, VARIANT child, LONG* 
   return IsSelf(child) ? S_FALSE : E_INVALIDARG;
 }
 
-HRESULT OutputAreaAccessible::get_accKeyboardShortcut(VARIANT child, BSTR* shortcut) {
+HRESULT OutputAreaMsaaObject::get_accKeyboardShortcut(VARIANT child, BSTR* shortcut) {
   if (shortcut == nullptr) return E_POINTER;
   *shortcut = nullptr;
   if (Window() == nullptr) return RPC_E_DISCONNECTED;
@@ -209,7 +210,7 @@ HRESULT OutputAreaAccessible::get_accKeyboardShortcut(VARIANT child, BSTR* short
   return IsSelf(child) ? S_FALSE : E_INVALIDARG;
 }
 
-HRESULT OutputAreaAccessible::get_accFocus(VARIANT* child) {
+HRESULT OutputAreaMsaaObject::get_accFocus(VARIANT* child) {
   if (child == nullptr) return E_POINTER;
   VariantInit(child);
   const HWND window = Window();
@@ -220,7 +221,7 @@ HRESULT OutputAreaAccessible::get_accFocus(VARIANT* child) {
   return S_OK;
 }
 
-HRESULT OutputAreaAccessible::get_accSelection(VARIANT* children) {
+HRESULT OutputAreaMsaaObject::get_accSelection(VARIANT* children) {
   if (children == nullptr) return E_POINTER;
   VariantInit(children);
   // The text's selection is the edit messages'; there are no children to
@@ -228,14 +229,14 @@ HRESULT OutputAreaAccessible::get_accSelection(VARIANT* children) {
   return Window() != nullptr ? S_FALSE : RPC_E_DISCONNECTED;
 }
 
-HRESULT OutputAreaAccessible::get_accDefaultAction(VARIANT child, BSTR* action) {
+HRESULT OutputAreaMsaaObject::get_accDefaultAction(VARIANT child, BSTR* action) {
   if (action == nullptr) return E_POINTER;
   *action = nullptr;
   if (Window() == nullptr) return RPC_E_DISCONNECTED;
   return IsSelf(child) ? S_FALSE : E_INVALIDARG;
 }
 
-HRESULT OutputAreaAccessible::accSelect(LONG flags, VARIANT child) {
+HRESULT OutputAreaMsaaObject::accSelect(LONG flags, VARIANT child) {
   const HWND window = Window();
   if (window == nullptr) return RPC_E_DISCONNECTED;
   if (!IsSelf(child)) return E_INVALIDARG;
@@ -244,7 +245,7 @@ HRESULT OutputAreaAccessible::accSelect(LONG flags, VARIANT child) {
   return S_OK;
 }
 
-HRESULT OutputAreaAccessible::accLocation(LONG* left, LONG* top, LONG* width, LONG* height,
+HRESULT OutputAreaMsaaObject::accLocation(LONG* left, LONG* top, LONG* width, LONG* height,
                                           VARIANT child) {
   if (left == nullptr || top == nullptr || width == nullptr || height == nullptr) return E_POINTER;
   *left = *top = *width = *height = 0;
@@ -262,7 +263,7 @@ HRESULT OutputAreaAccessible::accLocation(LONG* left, LONG* top, LONG* width, LO
   return S_OK;
 }
 
-HRESULT OutputAreaAccessible::accNavigate(LONG direction, VARIANT start, VARIANT* end) {
+HRESULT OutputAreaMsaaObject::accNavigate(LONG direction, VARIANT start, VARIANT* end) {
   if (end == nullptr) return E_POINTER;
   VariantInit(end);
   if (Window() == nullptr) return RPC_E_DISCONNECTED;
@@ -272,7 +273,7 @@ HRESULT OutputAreaAccessible::accNavigate(LONG direction, VARIANT start, VARIANT
   return standard != nullptr ? standard->accNavigate(direction, start, end) : S_FALSE;
 }
 
-HRESULT OutputAreaAccessible::accHitTest(LONG left, LONG top, VARIANT* child) {
+HRESULT OutputAreaMsaaObject::accHitTest(LONG left, LONG top, VARIANT* child) {
   if (child == nullptr) return E_POINTER;
   VariantInit(child);
   const HWND window = Window();
@@ -287,36 +288,36 @@ HRESULT OutputAreaAccessible::accHitTest(LONG left, LONG top, VARIANT* child) {
   return S_OK;
 }
 
-HRESULT OutputAreaAccessible::accDoDefaultAction(VARIANT child) {
+HRESULT OutputAreaMsaaObject::accDoDefaultAction(VARIANT child) {
   if (Window() == nullptr) return RPC_E_DISCONNECTED;
   return IsSelf(child) ? DISP_E_MEMBERNOTFOUND : E_INVALIDARG;
 }
 
-HRESULT OutputAreaAccessible::put_accName(VARIANT, BSTR) {
+HRESULT OutputAreaMsaaObject::put_accName(VARIANT, BSTR) {
   return Window() != nullptr ? E_NOTIMPL : RPC_E_DISCONNECTED;
 }
 
-HRESULT OutputAreaAccessible::put_accValue(VARIANT child, BSTR value) {
+HRESULT OutputAreaMsaaObject::put_accValue(VARIANT child, BSTR value) {
   if (Window() == nullptr) return RPC_E_DISCONNECTED;
   if (!IsSelf(child)) return E_INVALIDARG;
   return Guarded([&] {
-    const text_model::AccessibleText& view = owner_->View();
-    const std::uint64_t from = view.ToArea(0);
-    const std::uint64_t to = view.ToArea(view.Length());
+    const text_model::AccessibleText& offered = owner_->AreaWindow().Controller().Offered();
+    const std::uint64_t from = offered.ToArea(0);
+    const std::uint64_t to = offered.ToArea(offered.Length());
     // The user's edit, undoable and within the typing limit.
     const std::wstring_view text(value != nullptr ? value : L"", SysStringLen(value));
-    return owner_->Area().Replace(from, to - from, text) ? S_OK : E_FAIL;
+    return owner_->AreaWindow().Controller().Replace(from, to - from, Narrow(text)) ? S_OK : E_FAIL;
   });
 }
 
 // --- IOleWindow ----------------------------------------------------------------------
 
-HRESULT OutputAreaAccessible::GetWindow(HWND* window) {
+HRESULT OutputAreaMsaaObject::GetWindow(HWND* window) {
   if (window == nullptr) return E_POINTER;
   *window = Window();
   return *window != nullptr ? S_OK : RPC_E_DISCONNECTED;
 }
 
-HRESULT OutputAreaAccessible::ContextSensitiveHelp(BOOL) { return E_NOTIMPL; }
+HRESULT OutputAreaMsaaObject::ContextSensitiveHelp(BOOL) { return E_NOTIMPL; }
 
 }  // namespace components

@@ -6,7 +6,7 @@
 
 namespace components {
 
-class OutputAreaAccessibility;
+class OutputAreaReaders;
 
 // The output area's MSAA object, as a screen reader finds it through
 // WM_GETOBJECT: an editable text (ROLE_SYSTEM_TEXT, never read-only) with
@@ -17,12 +17,12 @@ class OutputAreaAccessibility;
 //
 // A COM object: it lives as long as its references, and once Detach has
 // cut it from the area it answers only with errors.
-class OutputAreaAccessible final : public IAccessible, public IOleWindow {
+class OutputAreaMsaaObject final : public IAccessible, public IOleWindow {
  public:
   // One reference, the caller's.
-  explicit OutputAreaAccessible(OutputAreaAccessibility& owner);
-  OutputAreaAccessible(const OutputAreaAccessible&) = delete;
-  OutputAreaAccessible& operator=(const OutputAreaAccessible&) = delete;
+  explicit OutputAreaMsaaObject(OutputAreaReaders& owner);
+  OutputAreaMsaaObject(const OutputAreaMsaaObject&) = delete;
+  OutputAreaMsaaObject& operator=(const OutputAreaMsaaObject&) = delete;
 
   void Detach() noexcept;
 
@@ -69,7 +69,7 @@ class OutputAreaAccessible final : public IAccessible, public IOleWindow {
   HRESULT STDMETHODCALLTYPE ContextSensitiveHelp(BOOL enter) override;
 
  private:
-  ~OutputAreaAccessible();
+  ~OutputAreaMsaaObject();
   // The window while attached, else nullptr.
   HWND Window() const noexcept;
   // The system's object for the window, for what a window's object does
@@ -77,7 +77,7 @@ class OutputAreaAccessible final : public IAccessible, public IOleWindow {
   IAccessible* Standard();
 
   LONG references_ = 1;
-  OutputAreaAccessibility* owner_;
+  OutputAreaReaders* owner_;
   IAccessible* standard_ = nullptr;
 };
 
