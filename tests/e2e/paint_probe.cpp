@@ -75,6 +75,39 @@ bool AwaitColoured(Display* display, int x, int y, bool all) {
   return false;
 }
 
+// Whether window is what the screen shows at x, y: the topmost top-level
+// window there (but the probe's own) holds it.
+bool ShownAt(Display* display, Window window, Window probe, int x, int y) {
+  const Window root = DefaultRootWindow(display);
+  Window ignored = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (XQueryTree(display, root, &ignored, &ignored, &children, &count) == 0) return false;
+  Window top = 0;
+  for (unsigned i = count; i-- > 0 && top == 0;) {
+    XWindowAttributes shown{};
+    if (children[i] == probe || XGetWindowAttributes(display, children[i], &shown) == 0 ||
+        shown.map_state != IsViewable) {
+      continue;
+    }
+    const int edge = 2 * shown.border_width;
+    if (x >= shown.x && x < shown.x + shown.width + edge && y >= shown.y &&
+        y < shown.y + shown.height + edge) {
+      top = children[i];
+    }
+  }
+  if (children != nullptr) XFree(children);
+  // Up from the window to the top level it is in.
+  for (Window at = window; at != 0 && at != root;) {
+    if (at == top) return true;
+    Window parent = 0;
+    if (XQueryTree(display, at, &ignored, &parent, &children, &count) == 0) return false;
+    if (children != nullptr) XFree(children);
+    at = parent;
+  }
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -129,6 +162,11 @@ int main(int argc, char** argv) {
         continue;
       }
       any = true;
+      if (!ShownAt(display, w.window, cover, x, y)) {
+        std::printf("window 0x%lx is under another window at its corner\n", w.window);
+        status = 1;
+        break;
+      }
       XMoveWindow(display, cover, x, y);
       XMapRaised(display, cover);
       XSync(display, False);
