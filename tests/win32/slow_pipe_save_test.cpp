@@ -30,21 +30,31 @@ using win32_test::MainWindow;
 constexpr DWORD kReadSize = 64 * 1024;
 constexpr DWORD kReadPause = 200;  // ms
 
-// The longest time each kind of request took to be answered, and how many
-// were answered, over the windows of the GUI thread.
+double Ms(Clock::duration time) { return std::chrono::duration<double, std::milli>(time).count(); }
+
+// How many of each kind of request the windows of the GUI thread answered,
+// the longest time one took, and the longest stretch without an answer
+// (from the probing's start, or from the first answer).
 struct Intervals {
   struct Measure {
+    explicit Measure(bool fromStart = true) : fromStart(fromStart) {}
+    bool fromStart;
     int answered = 0;
     double longestMs = 0;
+    double longestStretchMs = 0;
+    Clock::time_point last = Clock::now();
     void Add(Clock::duration took) {
+      const auto now = Clock::now();
+      if (answered > 0 || fromStart) longestStretchMs = std::max(longestStretchMs, Ms(now - last));
+      last = now;
       ++answered;
-      longestMs = std::max(longestMs, std::chrono::duration<double, std::milli>(took).count());
+      longestMs = std::max(longestMs, Ms(took));
     }
   };
-  Measure message;        // a WM_NULL sent to the window, returned
-  Measure paint;          // the window invalidated, until its WM_PAINT validated it
-  Measure accessible;     // the client's IAccessible got and its name read
-  Measure progressPaint;  // paints of the progress window alone
+  Measure message;               // a WM_NULL sent to the window, returned
+  Measure paint;                 // the window invalidated, until its WM_PAINT validated it
+  Measure accessible;            // the client's IAccessible got and its name read
+  Measure progressPaint{false};  // paints of the progress window alone, once open
 };
 
 struct Shown {
@@ -164,9 +174,10 @@ class Prober {
 
 void Report(const char* what, const Intervals::Measure& idle, const Intervals::Measure& saving) {
   std::printf(
-      "%-44s idle: %4d answered, longest %7.1f ms | slow save: %4d answered, "
-      "longest %7.1f ms\n",
-      what, idle.answered, idle.longestMs, saving.answered, saving.longestMs);
+      "%-44s idle: %4d answered, longest %7.1f ms, longest stretch without %7.1f ms | "
+      "slow save: %4d answered, longest %7.1f ms, longest stretch without %7.1f ms\n",
+      what, idle.answered, idle.longestMs, idle.longestStretchMs, saving.answered, saving.longestMs,
+      saving.longestStretchMs);
   std::fflush(stdout);
 }
 
