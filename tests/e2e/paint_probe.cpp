@@ -1,15 +1,16 @@
 // How soon windows repaint what another window uncovers, watched from
 // outside their program, as the user sees it on the screen.
-//   paint_probe STOP WINDOW...
+//   paint_probe [--follow] STOP WINDOW...
 // Round after round, lays a small window of its own over a corner of each
 // WINDOW, waits until the screen shows it, takes it away and waits until
 // none of its colour is left there: the program has painted its pixels
 // again (its windows have no background of the server's to show meanwhile).
-// STOP is a number of repaints of each window after which it ends, or a file
-// whose existence ends it. Then prints, per window, how many repaints it
-// saw, the longest wait for one and the longest stretch between two (the
-// first from its start). A window that goes meanwhile (the progress dialog
-// closing) ends its count.
+// With --follow, the dialogs the first WINDOW shows are watched too, from
+// when they appear. STOP is a number of repaints of each window after which
+// it ends, or a file whose existence ends it. Then prints, per window, how
+// many repaints it saw, the longest wait for one and the longest stretch
+// between two (the first from when it is watched). A window that goes
+// meanwhile (the progress dialog closing) ends its count.
 // Exits with 1 when a wait passed three minutes or nothing was repainted.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -108,14 +109,57 @@ bool ShownAt(Display* display, Window window, Window probe, int x, int y) {
   return false;
 }
 
+// Adds the windows newly shown for the first watched one (a dialog, with
+// WM_TRANSIENT_FOR naming it), looking in each top-level window and the
+// windows the window manager framed in it.
+void AddTransients(Display* display, std::vector<Watched>& watched) {
+  const auto children = [display](Window parent) {
+    Window ignored = 0;
+    Window* list = nullptr;
+    unsigned count = 0;
+    std::vector<Window> found;
+    if (XQueryTree(display, parent, &ignored, &ignored, &list, &count) != 0 && list != nullptr) {
+      found.assign(list, list + count);
+      XFree(list);
+    }
+    return found;
+  };
+  for (const Window top : children(DefaultRootWindow(display))) {
+    std::vector<Window> candidates = children(top);
+    candidates.push_back(top);
+    for (const Window candidate : candidates) {
+      Window owner = 0;
+      XWindowAttributes shown{};
+      if (XGetTransientForHint(display, candidate, &owner) == 0 ||
+          owner != watched.front().window ||
+          XGetWindowAttributes(display, candidate, &shown) == 0 || shown.map_state != IsViewable ||
+          std::any_of(watched.begin(), watched.end(),
+                      [&](const Watched& w) { return w.window == candidate; })) {
+        continue;
+      }
+      Watched w;
+      w.window = candidate;
+      w.last = Clock::now();
+      watched.push_back(w);
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: paint_probe REPAINTS|STOPFILE WINDOW...\n");
+    std::fprintf(stderr, "usage: paint_probe [--follow] REPAINTS|STOPFILE WINDOW...\n");
     return 2;
   }
-  const std::string stop = argv[1];
+  int first = 1;
+  const bool follow = std::string(argv[1]) == "--follow";
+  if (follow) ++first;
+  if (argc < first + 2) {
+    std::fprintf(stderr, "usage: paint_probe [--follow] REPAINTS|STOPFILE WINDOW...\n");
+    return 2;
+  }
+  const std::string stop = argv[first];
   const bool counted = stop.find_first_not_of("0123456789") == std::string::npos;
   const int wanted = counted ? std::atoi(stop.c_str()) : 0;
   Display* display = XOpenDisplay(nullptr);
@@ -125,7 +169,7 @@ int main(int argc, char** argv) {
   }
   XSetErrorHandler(NoteError);
   std::vector<Watched> watched;
-  for (int i = 2; i < argc; ++i) {
+  for (int i = first + 1; i < argc; ++i) {
     Watched w;
     w.window = static_cast<Window>(std::strtoul(argv[i], nullptr, 0));
     w.last = Clock::now();
@@ -144,6 +188,7 @@ int main(int argc, char** argv) {
   };
   int status = 0;
   while (!done() && status == 0) {
+    if (follow) AddTransients(display, watched);
     bool any = false;
     for (Watched& w : watched) {
       if (w.gone) continue;

@@ -276,18 +276,28 @@ if [[ -n "$paint_probe" ]]; then
 fi
 slow_reader <"$work/slow.txt" &
 slow=$!
-save_as slow
 progress_is_up() { [[ $(visible_windows '^Тарвело$' | wc -l) -eq 2 ]]; }
-check "a save into a pipe read slowly shows its progress" eventually 60 progress_is_up
 if [[ -n "$paint_probe" ]]; then
-  progress=$(visible_windows '^Тарвело$' | grep -vx "$WINDOW" | head -n 1)
-  "$paint_probe" "$work/slow.count" "$WINDOW" "$progress" >"$work/paint-saving.txt" || true
-  echo "repaints of what another window uncovers (main window $WINDOW, progress $progress):"
+  # Watched from the moment the save dialog has gone, with the progress
+  # dialog from when it shows.
+  open_save_dialog
+  type_text slow
+  key Return
+  dialog_gone() { ! visible_windows '.' | grep -qx "$DIALOG"; }
+  eventually "$X_WAIT" dialog_gone || echo "the save dialog did not go within ${X_WAIT}s"
+  "$paint_probe" --follow "$work/slow.count" "$WINDOW" >"$work/paint-saving.txt" &
+  probe=$!
+  check "a save into a pipe read slowly shows its progress" eventually 60 progress_is_up
+  wait "$probe" || true
+  echo "repaints of what another window uncovers (main window $WINDOW, then its dialogs):"
   sed 's/^/  idle:                      /' "$work/paint-idle.txt"
   sed 's/^/  stopped for 1 s (SIGSTOP): /' "$work/paint-stopped.txt"
   sed 's/^/  during the slow save:      /' "$work/paint-saving.txt"
   check "the window and the progress dialog repainted during the slow save" \
     test "$(grep -c ': [1-9][0-9]* repaints' "$work/paint-saving.txt")" -eq 2
+else
+  save_as slow
+  check "a save into a pipe read slowly shows its progress" eventually 60 progress_is_up
 fi
 wait "$slow" || true
 check "the reader gets the whole listing, 2,288,895 bytes" test "$(cat "$work/slow.count")" -eq 2288895
