@@ -1,8 +1,9 @@
 #!/usr/bin/python3
-# accessibility_intervals.py PID STOPFILE: asks the program of process PID
-# on the accessibility bus, again and again, for its windows (one round trip to
-# its GUI thread each), until STOPFILE exists; then prints how many requests
-# it answered and the longest stretch without an answer, in ms. Run with the
+# accessibility_intervals.py PID STOPFILE [COUNT]: asks the program of
+# process PID on the accessibility bus, again and again, for its windows (one
+# round trip to its GUI thread each), until STOPFILE exists or COUNT
+# requests were answered; then prints how many requests it answered and the
+# longest stretch without an answer, in ms. Run with the
 # system's Python, which has the AT-SPI bindings.
 import os
 import sys
@@ -28,6 +29,7 @@ def find(pid):
 
 def main():
     pid, stop = int(sys.argv[1]), sys.argv[2]
+    count = int(sys.argv[3]) if len(sys.argv) > 3 else None
     app = None
     deadline = time.monotonic() + 120
     while app is None and time.monotonic() < deadline:
@@ -41,7 +43,7 @@ def main():
     answered = 0
     longest = 0.0
     last = time.monotonic()
-    while not os.path.exists(stop):
+    while not os.path.exists(stop) and answered != count:
         try:
             Atspi.Accessible.clear_cache(app)
             app.get_child_count()

@@ -2,7 +2,10 @@
 # The real program in a real X server, driven from outside as a person would:
 # mouse clicks and key presses through xdotool, results read from the screen
 # (window titles and places) and from the files it saves.
-#   program_test.sh PROGRAM              every part but the full range
+#   program_test.sh PROGRAM [main PAINT_PROBE]
+#                                        every part but the full range; with
+#                                        PAINT_PROBE, the repaints during a
+#                                        slow save measured beside a baseline
 #   program_test.sh PROGRAM full-range CURSOR_PROBE
 #                                        the full 32-bit range, listed (with
 #                                        the wait cursor, read by
@@ -269,11 +272,42 @@ slow_reader() {
   done
   echo "$total" >"$work/slow.count"
 }
+# How soon the window repaints what another window uncovers: idle, and
+# stopped (SIGSTOP) for a second, which shows what the measure sees of a
+# window that does not paint.
+paint_probe=${3:-}
+if [[ -n "$paint_probe" ]]; then
+  "$paint_probe" 50 "$WINDOW" >"$work/paint-idle.txt" || true
+  "$paint_probe" 5 "$WINDOW" >"$work/paint-stopped.txt" &
+  probe=$!
+  kill -STOP "$PROGRAM_PID"; sleep 1; kill -CONT "$PROGRAM_PID"
+  wait "$probe" || true
+fi
 slow_reader <"$work/slow.txt" &
 slow=$!
-save_as slow
 progress_is_up() { [[ $(visible_windows '^Тарвело$' | wc -l) -eq 2 ]]; }
-check "a save into a pipe read slowly shows its progress" eventually 60 progress_is_up
+if [[ -n "$paint_probe" ]]; then
+  # Watched from the moment the save dialog has gone, with the progress
+  # dialog from when it shows.
+  open_save_dialog
+  type_text slow
+  key Return
+  dialog_gone() { ! visible_windows '.' | grep -qx "$DIALOG"; }
+  eventually "$X_WAIT" dialog_gone || echo "the save dialog did not go within ${X_WAIT}s"
+  "$paint_probe" --follow "$work/slow.count" "$WINDOW" >"$work/paint-saving.txt" &
+  probe=$!
+  check "a save into a pipe read slowly shows its progress" eventually 60 progress_is_up
+  wait "$probe" || true
+  echo "repaints of what another window uncovers (main window $WINDOW, then its dialogs):"
+  sed 's/^/  idle:                      /' "$work/paint-idle.txt"
+  sed 's/^/  stopped for 1 s (SIGSTOP): /' "$work/paint-stopped.txt"
+  sed 's/^/  during the slow save:      /' "$work/paint-saving.txt"
+  check "the window and the progress dialog repainted during the slow save" \
+    test "$(grep -c ': [1-9][0-9]* repaints' "$work/paint-saving.txt")" -eq 2
+else
+  save_as slow
+  check "a save into a pipe read slowly shows its progress" eventually 60 progress_is_up
+fi
 wait "$slow" || true
 check "the reader gets the whole listing, 2,288,895 bytes" test "$(cat "$work/slow.count")" -eq 2288895
 check "and the progress goes once it is written" eventually 60 box_is_gone

@@ -355,6 +355,9 @@ if [[ "$part" == short ]]; then
   press Tab
   check "Tab goes on to «Сними»" hear '^Сними (push )?button'
   save_said=$said
+  # The same requests while the program waits for input: the baseline.
+  /usr/bin/python3 "$here/accessibility_intervals.py" "$PROGRAM_PID" "$work/none" 200 \
+    >"$work/intervals-idle.txt" 2>&1 || true
   press space
   hear 'dialog' 60 || true
   sleep 1
@@ -372,6 +375,7 @@ if [[ "$part" == short ]]; then
     hear 'Ова зачувување не може да се прекине' 60
   wait "$slow" || true
   wait "$intervals" || true
+  echo "idle, the program $(cat "$work/intervals-idle.txt")"
   echo "during the slow save, the program $(cat "$work/intervals.txt")"
   echo "what Orca said from «Сними» to the save's end:"
   spoken | tail -n +"$((save_said + 1))" | sed 's/^/  /'
