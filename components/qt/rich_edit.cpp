@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDrag>
 #include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -11,8 +12,11 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QPointer>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTextLayout>
+#include <QUrl>
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -153,6 +157,56 @@ QString MenuText(Command command) {
   }
 }
 
+// The text a drag or a selection carries as plain text, and nothing for
+// one without: a file's link alone (text/uri-list) is no text to take,
+// though Qt reads it as text, and X11's sources offer it as one.
+std::optional<std::string> PlainTextOf(const QMimeData* data) {
+  if (data == nullptr) return std::nullopt;
+  const QStringList formats = data->formats();
+  const bool plain = std::any_of(formats.begin(), formats.end(), [](const QString& format) {
+    return format == u"text/plain" || format.startsWith(u"text/plain;");
+  });
+  if (!plain) return std::nullopt;
+  const QString text = data->text();
+  if (data->hasUrls()) {
+    // Qt offers a link as text too, one a line: then it is the link alone.
+    QStringList links;
+    for (const QUrl& url : data->urls()) {
+      links << url.toString() << QString::fromUtf8(url.toEncoded()) << url.toLocalFile();
+    }
+    const QStringList lines =
+        text.split(QRegularExpression(QStringLiteral("[\\r\\n]+")), Qt::SkipEmptyParts);
+    const bool onlyLinks = std::all_of(lines.begin(), lines.end(),
+                                       [&](const QString& line) { return links.contains(line); });
+    if (onlyLinks) return std::nullopt;
+  }
+  return ToUtf8(text);
+}
+
+// The area's selection as the primary selection, read from the area only
+// when a program asks for it: a selection may be millions of characters.
+class PrimarySelectionData final : public QMimeData {
+ public:
+  PrimarySelectionData(const text_model::OutputAreaController& area, QObject* owner)
+      : area_(&area), owner_(owner) {}
+
+  QStringList formats() const override { return {QStringLiteral("text/plain")}; }
+
+ protected:
+  QVariant retrieveData(const QString& format, QMetaType type) const override {
+    if (owner_.isNull() || !format.startsWith(u"text/plain")) return {};
+    const std::optional<std::string> text = area_->PrimaryText();
+    if (!text) return {};
+    const QString shown = FromUtf8(*text);
+    if (type.id() == QMetaType::QByteArray) return shown.toUtf8();
+    return shown;
+  }
+
+ private:
+  const text_model::OutputAreaController* area_;
+  QPointer<QObject> owner_;  // the area, which may go before the selection
+};
+
 }  // namespace
 
 TRichEdit::TRichEdit(QWidget* parent)
@@ -259,6 +313,38 @@ bool TRichEdit::SetClipboardText(std::string_view text) {
 }
 
 void TRichEdit::Beep() { QApplication::beep(); }
+
+int TRichEdit::DragStartDistance() const { return QApplication::startDragDistance(); }
+
+text_model::DropEffect TRichEdit::DragText(std::string_view text) {
+  auto* drag = new QDrag(this);
+  auto* data = new QMimeData;
+  data->setText(FromUtf8(text));
+  drag->setMimeData(data);
+  // A plain drag moves, as in Qt's own text controls; Ctrl copies.
+  switch (drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction)) {
+    case Qt::MoveAction:
+    case Qt::TargetMoveAction:
+      return DropEffect::kMove;
+    case Qt::CopyAction:
+      return DropEffect::kCopy;
+    default:
+      return DropEffect::kNone;
+  }
+}
+
+bool TRichEdit::HasPrimarySelection() const {
+  return QGuiApplication::clipboard()->supportsSelection();
+}
+
+void TRichEdit::OfferPrimarySelection() {
+  QGuiApplication::clipboard()->setMimeData(new PrimarySelectionData(area_, this),
+                                            QClipboard::Selection);
+}
+
+std::optional<std::string> TRichEdit::PrimarySelectionText(std::uint64_t /*maxCharacters*/) const {
+  return PlainTextOf(QGuiApplication::clipboard()->mimeData(QClipboard::Selection));
+}
 
 void TRichEdit::CaretMoved() { RestartBlink(); }
 
@@ -399,8 +485,12 @@ QVariant TRichEdit::inputMethodQuery(Qt::InputMethodQuery query) const {
 // --- Mouse ---------------------------------------------------------------------------
 
 void TRichEdit::mousePressEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton) return QAbstractScrollArea::mousePressEvent(event);
   const QPoint at = event->position().toPoint();
+  if (event->button() == Qt::MiddleButton && HasPrimarySelection()) {
+    event->accept();
+    return Dispatch([&] { area_.MiddleClick({at.x(), at.y()}); });
+  }
+  if (event->button() != Qt::LeftButton) return QAbstractScrollArea::mousePressEvent(event);
   const bool extend = (event->modifiers() & Qt::ShiftModifier) != 0;
   Dispatch([&] { area_.MouseDown({at.x(), at.y()}, extend); });
 }
@@ -459,30 +549,51 @@ void TRichEdit::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 DropEffect TRichEdit::RequestedDrop(const QDropEvent& event) const {
-  if (!event.mimeData()->hasText()) return DropEffect::kNone;
-  return area_.DropEffectFor(event.proposedAction() == Qt::MoveAction ? DropEffect::kMove
-                                                                      : DropEffect::kCopy);
+  const Qt::DropActions possible = event.possibleActions();
+  const bool move = event.proposedAction() == Qt::MoveAction && (possible & Qt::MoveAction);
+  if (move) return DropEffect::kMove;
+  return possible & Qt::CopyAction ? DropEffect::kCopy : DropEffect::kNone;
+}
+
+DropEffect TRichEdit::DropEffectOver(QDropEvent& event) {
+  const QPoint at = event.position().toPoint();
+  const DropEffect effect =
+      dragText_ ? area_.DropEffectFor(*dragText_, {at.x(), at.y()}, RequestedDrop(event))
+                : DropEffect::kNone;
+  // The source hears this before the drop, and some act on it alone.
+  if (effect == DropEffect::kNone) {
+    event.setDropAction(Qt::IgnoreAction);
+    event.ignore();
+  } else {
+    event.setDropAction(effect == DropEffect::kMove ? Qt::MoveAction : Qt::CopyAction);
+    event.accept();
+  }
+  return effect;
 }
 
 void TRichEdit::dragEnterEvent(QDragEnterEvent* event) {
-  if (RequestedDrop(*event) == DropEffect::kNone) return event->ignore();
-  event->acceptProposedAction();
+  dragText_ = PlainTextOf(event->mimeData());
+  DropEffectOver(*event);
 }
 
-void TRichEdit::dragMoveEvent(QDragMoveEvent* event) {
-  if (RequestedDrop(*event) == DropEffect::kNone) return event->ignore();
-  event->acceptProposedAction();
+void TRichEdit::dragMoveEvent(QDragMoveEvent* event) { DropEffectOver(*event); }
+
+void TRichEdit::dragLeaveEvent(QDragLeaveEvent* event) {
+  dragText_.reset();
+  event->accept();
 }
 
 void TRichEdit::dropEvent(QDropEvent* event) {
-  const DropEffect requested = RequestedDrop(*event);
-  if (requested == DropEffect::kNone) return event->ignore();
+  if (!dragText_) dragText_ = PlainTextOf(event->mimeData());
+  const std::optional<std::string> text = std::exchange(dragText_, std::nullopt);
   const QPoint at = event->position().toPoint();
+  const DropEffect requested = RequestedDrop(*event);
   DropEffect done = DropEffect::kNone;
-  Dispatch([&] {
-    done = area_.Drop(ToUtf8(event->mimeData()->text()), {at.x(), at.y()}, requested);
-  });
-  if (done == DropEffect::kNone) return event->ignore();
+  if (text) Dispatch([&] { done = area_.Drop(*text, {at.x(), at.y()}, requested); });
+  if (done == DropEffect::kNone) {
+    event->setDropAction(Qt::IgnoreAction);
+    return event->ignore();
+  }
   event->setDropAction(done == DropEffect::kMove ? Qt::MoveAction : Qt::CopyAction);
   event->accept();
 }

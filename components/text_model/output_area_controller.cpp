@@ -1,6 +1,7 @@
 #include "components/text_model/output_area_controller.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 #include "components/text_model/copy_limit.h"
@@ -324,6 +325,8 @@ void OutputAreaController::CaretMoved(bool textChanged, bool selectionBefore) {
   UpdateScrollBar();
   host_.CaretMoved();
   host_.Invalidate();
+  // A selection made by the mouse is offered once the button is up.
+  if (model_.HasSelection() && !selecting_) OfferPrimary();
   unsigned changes = OutputAreaHost::kCaretMoved;
   if (textChanged) changes |= OutputAreaHost::kTextChanged;
   if (selectionBefore || model_.HasSelection()) changes |= OutputAreaHost::kSelectionChanged;
@@ -480,6 +483,7 @@ TypeResult OutputAreaController::Type(std::string_view text) {
     return TypeResult::kNotText;
   }
   const bool selected = model_.HasSelection();
+  KeepPrimaryText();
   if (!model_.Insert(text, /*typed=*/true)) {
     host_.Beep();  // the area is full
     return TypeResult::kRefused;
@@ -498,6 +502,7 @@ void OutputAreaController::InsertAsMuchAsFits(std::string_view text) {
   }
   if (text.empty()) return;
   const bool selected = model_.HasSelection();
+  KeepPrimaryText();
   model_.Insert(text);
   desiredX_ = -1;
   CaretMoved(true, selected);
@@ -507,6 +512,7 @@ bool OutputAreaController::Replace(std::uint64_t from, std::uint64_t count, std:
   const std::uint64_t anchor = model_.Anchor();
   const std::uint64_t caret = model_.Caret();
   const bool selected = model_.HasSelection();
+  KeepPrimaryText();
   model_.Select(from, from + count);
   if (!model_.Insert(text)) {
     model_.Select(anchor, caret);  // refused: nothing changes
@@ -520,6 +526,7 @@ bool OutputAreaController::Replace(std::uint64_t from, std::uint64_t count, std:
 
 void OutputAreaController::Erase(bool backward) {
   const bool selected = model_.HasSelection();
+  KeepPrimaryText();
   if (!model_.Erase(backward)) return;
   desiredX_ = -1;
   CaretMoved(true, selected);
@@ -539,6 +546,7 @@ void OutputAreaController::DeleteSelection() {
 
 void OutputAreaController::Undo() {
   const bool selected = model_.HasSelection();
+  KeepPrimaryText();
   if (!model_.Undo()) return;
   desiredX_ = -1;
   CaretMoved(true, selected);
@@ -546,6 +554,7 @@ void OutputAreaController::Undo() {
 
 void OutputAreaController::Redo() {
   const bool selected = model_.HasSelection();
+  KeepPrimaryText();
   if (!model_.Redo()) return;
   desiredX_ = -1;
   CaretMoved(true, selected);
@@ -582,9 +591,30 @@ void OutputAreaController::Paste() {
 
 // --- Mouse ----------------------------------------------------------------------------
 
+bool OutputAreaController::OnSelection(Point point) const {
+  if (!model_.HasSelection()) return false;
+  const std::uint64_t at = OffsetAt(point);
+  const std::uint64_t from = model_.SelectionStart();
+  const std::uint64_t to = model_.SelectionEnd();
+  if (at < from || at > to) return false;
+  // The nearest boundary may be an edge of the selection: the point must be
+  // over a selected character, on the same line.
+  const int x = point.x;
+  if (at == from && (x < PlaceOf(from).x || Layout().LineOf(from) != Layout().LineOf(to - 1))) {
+    return x >= PlaceOf(from).x && at < to;
+  }
+  if (at == to) return x < PlaceOf(to).x && Layout().LineOf(to) == Layout().LineOf(to - 1);
+  return true;
+}
+
 void OutputAreaController::MouseDown(Point point, bool extend) {
   host_.CaptureMouse(true);
   lastMouse_ = point;
+  if (!extend && OnSelection(point)) {
+    // Perhaps a drag of the selection, which stays until it is clear.
+    pressOnSelection_ = point;
+    return;
+  }
   selecting_ = true;
   MoveCaret(OffsetAt(point), extend);
 }
@@ -597,6 +627,12 @@ Point OutputAreaController::WithinShownLines(Point point) const {
 }
 
 void OutputAreaController::MouseMove(Point point) {
+  if (pressOnSelection_) {
+    const int moved =
+        std::abs(point.x - pressOnSelection_->x) + std::abs(point.y - pressOnSelection_->y);
+    if (moved >= host_.DragStartDistance()) DragSelection();
+    return;
+  }
   if (!selecting_) return;
   lastMouse_ = point;
   // Beyond an edge the selection reaches the line shown there; the text
@@ -614,9 +650,83 @@ void OutputAreaController::MouseMove(Point point) {
 }
 
 void OutputAreaController::MouseUp() {
+  if (const std::optional<Point> press = std::exchange(pressOnSelection_, std::nullopt)) {
+    // A click on the selection, not a drag: the caret goes there.
+    host_.CaptureMouse(false);
+    return MoveCaret(OffsetAt(*press), false);
+  }
   if (!std::exchange(selecting_, false)) return;
   if (std::exchange(autoScrolling_, false)) host_.StopAutoScroll();
   host_.CaptureMouse(false);
+  if (model_.HasSelection()) OfferPrimary();
+}
+
+void OutputAreaController::DragSelection() {
+  pressOnSelection_.reset();
+  host_.CaptureMouse(false);  // the drag has the mouse now
+  const std::uint64_t selected = model_.SelectionLength();
+  if (selected > kCopyLimit) {
+    host_.Beep();  // no more goes out than a copy takes
+    throw TooMuchToCopy(host_.FormatCount(selected), host_.FormatCount(kCopyLimit));
+  }
+  const std::uint64_t from = model_.SelectionStart();
+  const std::uint64_t to = model_.SelectionEnd();
+  dragged_ = DraggedRange{from, to, false};
+  DropEffect done = DropEffect::kNone;
+  try {
+    done = host_.DragText(model_.SelectedText());
+  } catch (...) {
+    dragged_.reset();
+    throw;
+  }
+  const DraggedRange drag = *std::exchange(dragged_, std::nullopt);
+  // Moved to another program, which took it all: it leaves the area. The
+  // text is as it was, as nothing else runs while the drag does.
+  if (done == DropEffect::kMove && !drag.movedWithin) {
+    const bool selected = model_.HasSelection();
+    KeepPrimaryText();
+    model_.Select(drag.from, drag.to);
+    model_.Erase(true);
+    desiredX_ = -1;
+    CaretMoved(true, selected);
+  }
+}
+
+void OutputAreaController::MiddleClick(Point point) {
+  if (!host_.HasPrimarySelection()) return;
+  const std::uint64_t at = OffsetAt(point);
+  // Read first: the area's own selection may be what is pasted.
+  const bool selected = model_.HasSelection();
+  const std::uint64_t room = DropRoom();
+  const std::optional<std::string> text = host_.PrimarySelectionText(room);
+  model_.MoveCaret(at, false);
+  desiredX_ = -1;
+  if (!text || text->empty()) return CaretMoved(false, selected);
+  InsertAsMuchAsFits(*text);
+}
+
+void OutputAreaController::OfferPrimary() {
+  if (!host_.HasPrimarySelection() || model_.SelectionLength() > kCopyLimit) return;
+  const std::uint64_t from = model_.SelectionStart();
+  const std::uint64_t to = model_.SelectionEnd();
+  if (primary_ && !primary_->kept && primary_->from == from && primary_->to == to &&
+      primary_->textVersion == textVersion_) {
+    return;
+  }
+  primary_ = OfferedPrimary{from, to, textVersion_, std::nullopt};
+  host_.OfferPrimarySelection();
+}
+
+void OutputAreaController::KeepPrimaryText() {
+  if (!primary_ || primary_->kept || primary_->textVersion != textVersion_) return;
+  primary_->kept = model_.Text().Read(primary_->from, primary_->to - primary_->from);
+}
+
+std::optional<std::string> OutputAreaController::PrimaryText() const {
+  if (!primary_) return std::nullopt;
+  if (primary_->kept) return primary_->kept;
+  if (primary_->textVersion != textVersion_) return std::nullopt;
+  return model_.Text().Read(primary_->from, primary_->to - primary_->from);
 }
 
 void OutputAreaController::AutoScrollTick() {
@@ -645,12 +755,38 @@ DropEffect OutputAreaController::DropEffectFor(DropEffect requested) const {
   return DropRoom() == 0 ? DropEffect::kNone : requested;
 }
 
+DropEffect OutputAreaController::DropEffectFor(std::string_view text, Point at,
+                                               DropEffect requested) const {
+  if (text.empty() || requested == DropEffect::kNone) return DropEffect::kNone;
+  if (dragged_) {
+    // The area's own selection: onto itself it goes nowhere; moved within,
+    // the length stays, so the limit takes nothing off it.
+    const std::uint64_t to = OffsetAt(at);
+    if (to >= dragged_->from && to <= dragged_->to) return DropEffect::kNone;
+    if (requested == DropEffect::kMove) return DropEffect::kMove;
+  }
+  if (DropEffectFor(requested) == DropEffect::kNone) return DropEffect::kNone;
+  return CountCharacters(text) <= DropRoom() ? requested : DropEffect::kCopy;
+}
+
 DropEffect OutputAreaController::Drop(std::string_view text, Point at, DropEffect requested) {
-  if (DropEffectFor(requested) == DropEffect::kNone || text.empty()) return DropEffect::kNone;
-  MoveCaret(OffsetAt(at), false);
-  const bool whole = CountCharacters(text) <= model_.Room();
+  const DropEffect effect = DropEffectFor(text, at, requested);
+  if (effect == DropEffect::kNone) return effect;
+  const std::uint64_t to = OffsetAt(at);
+  if (dragged_ && effect == DropEffect::kMove) {
+    // Moved within the area: out of its place, into the new one, selected
+    // there.
+    const bool selected = model_.HasSelection();
+    KeepPrimaryText();
+    model_.MoveText(dragged_->from, dragged_->to, to);
+    dragged_->movedWithin = true;
+    desiredX_ = -1;
+    CaretMoved(true, selected);
+    return effect;
+  }
+  MoveCaret(to, false);
   InsertAsMuchAsFits(text);
-  return whole ? requested : DropEffect::kCopy;
+  return effect;
 }
 
 }  // namespace text_model

@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTextLayout>
+#include <QUrl>
 #include <memory>
 
 #include "app/Unit1.h"
@@ -377,12 +378,35 @@ class RichEditTest : public QObject {
     QVERIFY(enter.isAccepted());
     QDragMoveEvent move(at, Qt::MoveAction | Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(area->viewport(), &move);
+    // The source hears that it keeps its text before the drop, too.
+    QVERIFY(move.isAccepted());
+    QCOMPARE(move.dropAction(), Qt::CopyAction);
     QDropEvent drop(at, Qt::MoveAction | Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(area->viewport(), &drop);
     QVERIFY(drop.isAccepted());
     QCOMPARE(drop.dropAction(), Qt::CopyAction);
     QCOMPARE(area->Text().Length(), std::uint64_t(256));
     QCOMPARE(area->Text().Read(0, 60), std::string(3, 'x') + std::string(56, 'y') + "x");
+  }
+
+  // A file's link alone is no text: refused as it enters, moves and drops,
+  // so that the source keeps its item.
+  void aDropWithoutTextIsRefused() {
+    SetAreaText(listing::AreaText("12"));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a file.txt"))});
+    const QPoint at = area->CharacterRect(1).center();
+    QDragEnterEvent enter(at, Qt::MoveAction | Qt::CopyAction, &data, Qt::LeftButton,
+                          Qt::NoModifier);
+    QApplication::sendEvent(area->viewport(), &enter);
+    QVERIFY(!enter.isAccepted());
+    QDragMoveEvent move(at, Qt::MoveAction | Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(area->viewport(), &move);
+    QVERIFY(!move.isAccepted());
+    QDropEvent drop(at, Qt::MoveAction | Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(area->viewport(), &drop);
+    QVERIFY(!drop.isAccepted());
+    QCOMPARE(area->Text().ToString(), std::string("12"));
   }
 
   void theCopyLimitRefusesWithAMessage() {
