@@ -222,7 +222,8 @@ TRichEdit::TRichEdit(QWidget* parent)
   blink_.setInterval(std::max(1, QApplication::cursorFlashTime() / 2));
   connect(&blink_, &QTimer::timeout, this, [this] {
     caretShown_ = !caretShown_;
-    viewport()->update(CharacterRect(area_.Model().Caret()).adjusted(-2, 0, 2, 0));
+    const text_model::CharacterPlace place = area_.CaretPlace();
+    viewport()->update(QRect(place.x - 2, place.top, 5, place.height));
   });
   autoScroll_.setInterval(text_model::OutputAreaController::kAutoScrollMilliseconds);
   connect(&autoScroll_, &QTimer::timeout, this,
@@ -346,7 +347,16 @@ std::optional<std::string> TRichEdit::PrimarySelectionText(std::uint64_t /*maxCh
   return PlainTextOf(QGuiApplication::clipboard()->mimeData(QClipboard::Selection));
 }
 
-void TRichEdit::CaretMoved() { RestartBlink(); }
+void TRichEdit::CommitComposition() {
+  // The input method answers with an event that commits its text.
+  if (hasFocus()) QGuiApplication::inputMethod()->commit();
+}
+
+void TRichEdit::CaretMoved() {
+  RestartBlink();
+  // The candidate window follows the caret.
+  if (hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImQueryInput);
+}
 
 // The accessible text tells what changed by comparing the window it offers
 // with the one it offered last.
@@ -401,6 +411,14 @@ void TRichEdit::paintEvent(QPaintEvent* event) {
       range.format.setForeground(palette().highlightedText());
       ranges.append(range);
     }
+    if (line.compositionFrom < line.compositionTo) {
+      QTextLayout::FormatRange range;
+      range.start = Utf16Index(text, line.compositionFrom);
+      range.length = Utf16Index(text, line.compositionTo) - range.start;
+      range.format.setFontUnderline(true);
+      range.format.setUnderlineStyle(QTextCharFormat::SingleUnderline);
+      ranges.append(range);
+    }
     const QPointF origin(text_model::OutputAreaController::kMargin, line.y);
     painter.setPen(palette().text().color());
     shown.draw(&painter, origin, ranges);
@@ -449,7 +467,18 @@ void TRichEdit::keyPressEvent(QKeyEvent* event) {
 
 void TRichEdit::inputMethodEvent(QInputMethodEvent* event) {
   const QString committed = event->commitString();
-  if (!committed.isEmpty()) Dispatch([&] { area_.InsertAsMuchAsFits(ToUtf8(committed)); });
+  const QString composed = event->preeditString();
+  qsizetype caret = composed.size();
+  for (const QInputMethodEvent::Attribute& attribute : event->attributes()) {
+    if (attribute.type == QInputMethodEvent::Cursor) caret = attribute.start;
+  }
+  caret = std::clamp<qsizetype>(caret, 0, composed.size());
+  Dispatch([&] {
+    // The composition ends before its text is committed.
+    if (!area_.Composition().empty()) area_.Compose({}, 0);
+    if (!committed.isEmpty()) area_.InsertAsMuchAsFits(ToUtf8(committed));
+    area_.Compose(ToUtf8(composed), CodePointIndex(composed, static_cast<int>(caret)));
+  });
   event->accept();
 }
 
@@ -459,8 +488,10 @@ QVariant TRichEdit::inputMethodQuery(Qt::InputMethodQuery query) const {
   switch (query) {
     case Qt::ImEnabled:
       return true;
-    case Qt::ImCursorRectangle:
-      return CharacterRect(caret).translated(viewport()->pos());
+    case Qt::ImCursorRectangle: {
+      const text_model::CharacterPlace place = area_.CaretPlace();
+      return QRect(place.x, place.top, 1, place.height).translated(viewport()->pos());
+    }
     case Qt::ImFont:
       return font();
     case Qt::ImHints:

@@ -125,6 +125,7 @@ class TRichEdit final : public TControlOf<QAbstractScrollArea>,
   bool HasPrimarySelection() const override;
   void OfferPrimarySelection() override;
   std::optional<std::string> PrimarySelectionText(std::uint64_t maxCharacters) const override;
+  void CommitComposition() override;
   void CaretMoved() override;
   void AccessibilityChanged(unsigned changes) override;
 

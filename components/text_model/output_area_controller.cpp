@@ -286,6 +286,18 @@ std::vector<PaintedLine> OutputAreaController::LinesToPaint(int top, int bottom)
     }
     if (line == caretLine) {
       painted.caret = std::min(model_.Caret() - start, CountCharacters(painted.text));
+      if (!composition_.empty()) {
+        // Drawn within the line, at the caret, before what follows it.
+        const std::uint64_t at = *painted.caret;
+        painted.text.insert(FirstCharacters(painted.text, at).size(), composition_);
+        painted.compositionFrom = at;
+        painted.compositionTo = at + CountCharacters(composition_);
+        if (painted.selectionFrom >= at && painted.selectionFrom < painted.selectionTo) {
+          painted.selectionFrom += painted.compositionTo - at;
+          painted.selectionTo += painted.compositionTo - at;
+        }
+        painted.caret = at + compositionCaret_;
+      }
     }
     lines.push_back(std::move(painted));
   }
@@ -310,7 +322,30 @@ std::vector<MenuEntry> OutputAreaController::ContextMenu() const {
 
 // --- The caret ------------------------------------------------------------------------
 
+void OutputAreaController::Compose(std::string_view text, std::uint64_t caret) {
+  composition_.assign(text);
+  compositionCaret_ = std::min(caret, CountCharacters(composition_));
+  EnsureCaretVisible();
+  UpdateScrollBar();
+  host_.CaretMoved();
+  host_.Invalidate();
+}
+
+CharacterPlace OutputAreaController::CaretPlace() const {
+  CharacterPlace place = PlaceOf(model_.Caret());
+  if (composition_.empty()) return place;
+  const std::uint64_t line = Layout().LineOf(model_.Caret());
+  std::string text = LineText(line);
+  const std::uint64_t at =
+      std::min(model_.Caret() - layout_.LineStart(line), CountCharacters(text));
+  text.insert(FirstCharacters(text, at).size(), composition_);
+  place.x = kMargin + host_.XOfCharacter(text, at + compositionCaret_);
+  return place;
+}
+
 void OutputAreaController::FocusChanged(bool focused) {
+  // A composition leaving with the focus is committed where it began.
+  if (!focused && !composition_.empty()) host_.CommitComposition();
   focused_ = focused;
   host_.CaretMoved();
   host_.Invalidate();
@@ -608,6 +643,9 @@ bool OutputAreaController::OnSelection(Point point) const {
 }
 
 void OutputAreaController::MouseDown(Point point, bool extend) {
+  // A composition is committed where it began before the click moves the
+  // caret, as in the desktop's own text controls.
+  if (!composition_.empty()) host_.CommitComposition();
   host_.CaptureMouse(true);
   lastMouse_ = point;
   if (!extend && OnSelection(point)) {
@@ -694,6 +732,7 @@ void OutputAreaController::DragSelection() {
 
 void OutputAreaController::MiddleClick(Point point) {
   if (!host_.HasPrimarySelection()) return;
+  if (!composition_.empty()) host_.CommitComposition();
   const std::uint64_t at = OffsetAt(point);
   // Read first: the area's own selection may be what is pasted.
   const bool selected = model_.HasSelection();

@@ -40,6 +40,11 @@ struct PaintedLine {
   std::uint64_t selectionFrom = 0;
   std::uint64_t selectionTo = 0;
   std::optional<std::uint64_t> caret;
+  // An input method's composition shown at the caret, [compositionFrom,
+  // compositionTo) of text, underlined; the caret is then the input
+  // method's own, inside it.
+  std::uint64_t compositionFrom = 0;
+  std::uint64_t compositionTo = 0;
 };
 
 // An entry of the context menu; no command for a separator.
@@ -177,6 +182,15 @@ class OutputAreaController {
   // copied there.
   DropEffect Drop(std::string_view text, Point at, DropEffect requested);
 
+  // An input method's composition (preedit): the text it composes, shown at
+  // the caret and not yet the area's, with its own caret (characters into
+  // it); empty when it ends. What it commits comes as InsertAsMuchAsFits.
+  void Compose(std::string_view text, std::uint64_t caret);
+  const std::string& Composition() const noexcept { return composition_; }
+  // Where the caret is drawn, inside a composition while there is one: the
+  // input method's candidate window goes there.
+  CharacterPlace CaretPlace() const;
+
   // The middle button clicked at a point: on a desktop with a primary
   // selection, it is pasted there, as much as fits.
   void MiddleClick(Point point);
@@ -273,6 +287,8 @@ class OutputAreaController {
     std::optional<std::string> kept;
   };
   std::optional<OfferedPrimary> primary_;
+  std::string composition_;
+  std::uint64_t compositionCaret_ = 0;
 };
 
 }  // namespace text_model

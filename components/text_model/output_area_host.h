@@ -77,6 +77,11 @@ class OutputAreaHost {
     return std::nullopt;
   }
 
+  // The input method ends its composition now, committing what it holds
+  // (through the controller's InsertAsMuchAsFits) where it began, before a
+  // click or a focus change moves the caret.
+  virtual void CommitComposition() {}
+
   // The caret or the view moved: place the system's caret again.
   virtual void CaretMoved() = 0;
   virtual void AccessibilityChanged(unsigned changes) = 0;

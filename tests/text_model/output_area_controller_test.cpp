@@ -116,6 +116,14 @@ class FakeHost : public OutputAreaHost {
   bool hasPrimary = true;
   std::optional<std::string> othersPrimary;
   int primaryOffers = 0;
+  // An input method that commits what it composes when told to.
+  std::function<void()> commitComposition;
+  int compositionCommits = 0;
+  void CommitComposition() override {
+    ++compositionCommits;
+    if (commitComposition) commitComposition();
+  }
+
   bool HasPrimarySelection() const override { return hasPrimary; }
   void OfferPrimarySelection() override {
     ++primaryOffers;
@@ -676,6 +684,70 @@ TEST_F(OutputAreaControllerTest, AMoveWithinAFullAreaKeepsItsText) {
   EXPECT_EQ(Text().size(), before.size());
   EXPECT_EQ(Text().substr(0, 9), "2  3  1  ");
 }
+
+// --- Input methods -------------------------------------------------------------------
+
+// A composition is drawn at the caret, underlined, with the input method's
+// caret, and is not the area's text until committed.
+TEST_F(OutputAreaControllerTest, ACompositionIsDrawnAtTheCaret) {
+  SetText(listing::AreaText("abcdef"));
+  Keys("Home Right");
+  area.Compose("ni你", 2);
+  EXPECT_EQ(Text(), "abcdef");
+  const std::vector<PaintedLine> lines = area.LinesToPaint(0, host.height);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].text, "ani你bcdef");
+  EXPECT_EQ(lines[0].compositionFrom, 1u);
+  EXPECT_EQ(lines[0].compositionTo, 4u);
+  EXPECT_EQ(lines[0].caret, std::optional<std::uint64_t>(3));
+  // The candidate window's place: the input method's caret.
+  EXPECT_EQ(area.CaretPlace().x, OutputAreaController::kMargin + 3 * kCharacterWidth);
+  area.Compose("", 0);
+  EXPECT_EQ(area.LinesToPaint(0, host.height)[0].text, "abcdef");
+  EXPECT_EQ(area.CaretPlace().x, OutputAreaController::kMargin + kCharacterWidth);
+}
+
+// A click or the focus going commits the composition where it began, before
+// the caret moves; what it commits is held to the limit.
+struct CommitCase {
+  const char* name;
+  std::function<void(OutputAreaController&, Point)> event;
+  std::uint64_t length;
+  const char* after;  // of "abcdef"'s start, the caret after "a"
+};
+
+class CommittingComposition : public OutputAreaControllerTest,
+                              public testing::WithParamInterface<CommitCase> {};
+
+TEST_P(CommittingComposition, WhereItBegan) {
+  const CommitCase& commit = GetParam();
+  SetText(listing::AreaText("abcdef" + std::string(commit.length - 6, 'x')));
+  Keys("Home Right");
+  area.Compose("你好", 2);
+  host.commitComposition = [&] {
+    area.Compose("", 0);
+    area.InsertAsMuchAsFits("你好");
+  };
+  commit.event(area, PointAt(0, 6));
+  EXPECT_EQ(host.compositionCommits, 1);
+  EXPECT_EQ(Text().substr(0, std::string(commit.after).size()), commit.after);
+  EXPECT_TRUE(area.Composition().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commit, CommittingComposition,
+    testing::Values(
+        CommitCase{"Click", [](OutputAreaController& a, Point p) { a.MouseDown(p, false); }, 6,
+                   "a你好bcdef"},
+        CommitCase{"ShiftClick", [](OutputAreaController& a, Point p) { a.MouseDown(p, true); }, 6,
+                   "a你好bcdef"},
+        CommitCase{"MiddleClick", [](OutputAreaController& a, Point p) { a.MiddleClick(p); }, 6,
+                   "a你好bcdef"},
+        CommitCase{"FocusOut", [](OutputAreaController& a, Point) { a.FocusChanged(false); }, 6,
+                   "a你好bcdef"},
+        CommitCase{"AtTheLimit", [](OutputAreaController& a, Point p) { a.MouseDown(p, false); },
+                   255, "a你bcdef"}),
+    [](const testing::TestParamInfo<CommitCase>& info) { return std::string(info.param.name); });
 
 // --- The primary selection -----------------------------------------------------------
 
