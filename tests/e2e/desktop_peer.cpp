@@ -5,10 +5,13 @@
 //   desktop_peer source-uri     drags a file's link alone (text/uri-list)
 //   desktop_peer target         takes drops of plain text, as their source
 //                               proposes (a plain drag moves)
+//   desktop_peer field          a Qt text field (QLineEdit) filling the
+//                               window, which says its text as it changes
 #include <QApplication>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QUrl>
@@ -90,6 +93,16 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("target");
   const int count = argc > 2 ? std::stoi(argv[2]) : 100;
+  if (mode == u"field") {
+    QLineEdit field;
+    field.setWindowTitle(QStringLiteral("Peer"));
+    field.resize(300, 40);
+    QObject::connect(&field, &QLineEdit::textChanged,
+                     [](const QString& text) { Say(QStringLiteral("text: ") + text); });
+    field.show();
+    Say(QStringLiteral("shown"));
+    return QApplication::exec();
+  }
   Peer peer(mode, count);
   peer.show();
   Say(QStringLiteral("shown"));
