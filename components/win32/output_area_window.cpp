@@ -14,6 +14,7 @@
 #include "components/text_model/access_keys.h"
 #include "components/win32/clipboard_text.h"
 #include "components/win32/output_area_accessibility.h"
+#include "components/win32/output_area_drag_source.h"
 #include "components/win32/output_area_drop_target.h"
 #include "components/win32/utf16_offsets.h"
 #include "components/win32/window_object.h"
@@ -670,6 +671,21 @@ void OutputAreaWindow::ShowContextMenu(LPARAM screenPoint) {
 std::size_t OutputAreaWindow::RoomInUnits() const {
   const std::uint64_t room = Model().Room();
   return room >= SIZE_MAX / 4 ? SIZE_MAX : static_cast<std::size_t>(room) * 2 + 2;
+}
+
+int OutputAreaWindow::DragStartDistance() const {
+  return std::max(GetSystemMetrics(SM_CXDRAG), GetSystemMetrics(SM_CYDRAG));
+}
+
+text_model::DropEffect OutputAreaWindow::DragText(std::string_view text) {
+  switch (DragTextOut(Widen(text))) {
+    case DROPEFFECT_MOVE:
+      return text_model::DropEffect::kMove;
+    case DROPEFFECT_COPY:
+      return text_model::DropEffect::kCopy;
+    default:
+      return text_model::DropEffect::kNone;
+  }
 }
 
 DWORD OutputAreaWindow::DropEffect(DWORD keyState, DWORD allowed) const {

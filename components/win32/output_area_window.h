@@ -130,6 +130,8 @@ class OutputAreaWindow final : public listing::OutputArea, private text_model::O
   std::optional<std::string> ClipboardText(std::uint64_t maxCharacters) const override;
   bool SetClipboardText(std::string_view text) override;
   void Beep() override;
+  int DragStartDistance() const override;
+  text_model::DropEffect DragText(std::string_view text) override;
   void CaretMoved() override;
   void AccessibilityChanged(unsigned changes) override;
 

@@ -17,12 +17,14 @@
 #include <cstdlib>
 #include <cwchar>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "components/text_model/copy_limit.h"
 #include "components/text_model/output_area_commands.h"
+#include "components/win32/output_area_drop_target.h"
 #include "components/win32/output_area_probe.h"
 #include "components/win32/utf16_offsets.h"
 #include "listing/format_number.h"
@@ -32,6 +34,7 @@
 
 namespace {
 
+using components::OutputAreaDropTarget;
 using components::OutputAreaWindow;
 using output_area_fixture::CreateWindowFont;
 using output_area_fixture::FullRangeText;
@@ -910,6 +913,86 @@ INSTANTIATE_TEST_SUITE_P(Drop, Dropping,
                          ::testing::Values(DropCase{"AllOfItIsMoved", 10, DROPEFFECT_MOVE, 210},
                                            DropCase{"PartOfItIsACopy", 100, DROPEFFECT_COPY, 256}),
                          [](const ::testing::TestParamInfo<DropCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// --- Dragging the selection out ------------------------------------------------------
+
+// Another window's drop target: takes the text with the effect it is given,
+// and keeps what it got.
+class RecordingDropTarget final : public IDropTarget {
+ public:
+  explicit RecordingDropTarget(DWORD answer) : answer_(answer) {}
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
+    if (IsEqualIID(id, IID_IUnknown) || IsEqualIID(id, IID_IDropTarget)) {
+      *object = this;
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return 2; }  // on the stack
+  ULONG STDMETHODCALLTYPE Release() override { return 1; }
+  HRESULT STDMETHODCALLTYPE DragEnter(IDataObject*, DWORD, POINTL, DWORD* effect) override {
+    *effect &= answer_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE DragOver(DWORD, POINTL, DWORD* effect) override {
+    *effect &= answer_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE DragLeave() override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE Drop(IDataObject* data, DWORD, POINTL, DWORD* effect) override {
+    dropped = OutputAreaDropTarget::TextOf(data, 1000);
+    *effect &= answer_;
+    return S_OK;
+  }
+  std::optional<std::wstring> dropped;
+
+ private:
+  DWORD answer_;
+};
+
+struct DragOutCase {
+  const char* name;
+  DWORD targetAnswer;  // the host window's effect; 0: dropped in the area itself
+  const char* after;
+};
+
+class DraggingOut : public OutputAreaWindowTest,
+                    public ::testing::WithParamInterface<DragOutCase> {};
+
+TEST_P(DraggingOut, TheSelectionLeavesOnlyWhenMoved) {
+  const DragOutCase& drag = GetParam();
+  SetAreaText(listing::AreaText("12  345  -6"));
+  area->Select(4, 7);
+  RecordingDropTarget target(drag.targetAnswer);
+  ASSERT_EQ(RegisterDragDrop(host, &target), S_OK);
+  POINT beside{100, 300};
+  ClientToScreen(host, &beside);
+  dropAt = drag.targetAnswer != 0 ? beside : OnScreen(CenterOf(11));
+  // Pressed on the selection and moved past the drag distance; the drag
+  // runs within the move's message, and its own loop runs the timer that
+  // lets go at dropAt.
+  Send({MouseInput(MOUSEEVENTF_MOVE, OnScreen(CenterOf(5))), MouseInput(MOUSEEVENTF_LEFTDOWN)});
+  SetTimer(nullptr, 0, 100, FinishDrag);
+  POINT away = OnScreen(CenterOf(5));
+  away.y += 3 * GetSystemMetrics(SM_CYDRAG) + 10;
+  Send({MouseInput(MOUSEEVENTF_MOVE, away)});
+  Pump();
+  RevokeDragDrop(host);
+  EXPECT_TRUE(components::escapedErrors.empty());
+  EXPECT_EQ(area->Text().ToString(), drag.after);
+  if (drag.targetAnswer != 0) {
+    EXPECT_EQ(target.dropped, std::optional<std::wstring>(L"345"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Drag, DraggingOut,
+                         ::testing::Values(DragOutCase{"MovedOut", DROPEFFECT_MOVE, "12    -6"},
+                                           DragOutCase{"CopiedOut", DROPEFFECT_COPY, "12  345  -6"},
+                                           DragOutCase{"MovedWithin", 0, "12    -6345"}),
+                         [](const ::testing::TestParamInfo<DragOutCase>& info) {
                            return std::string(info.param.name);
                          });
 
