@@ -218,22 +218,20 @@ LRESULT OutputAreaWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPar
       }
       return FALSE;
     }
+    // The input method's composition is the area's to draw, at the caret,
+    // as its lines lay it out; the method's own window shows only its
+    // candidates, placed from the caret.
+    case WM_IME_SETCONTEXT:
+      return DefWindowProcW(window_, message, wParam, lParam & ~ISC_SHOWUICOMPOSITIONWINDOW);
     case WM_IME_STARTCOMPOSITION:
-      // The composition window stands at the caret, in the area's font; what
-      // it commits arrives as WM_CHAR through DefWindowProc.
-      if (HIMC context = ImmGetContext(window_)) {
-        const RECT caret = CharacterRect(Model().Caret());
-        COMPOSITIONFORM form{};
-        form.dwStyle = CFS_POINT;
-        form.ptCurrentPos = POINT{caret.left, caret.top};
-        ImmSetCompositionWindow(context, &form);
-        LOGFONTW font{};
-        if (font_ != nullptr && GetObjectW(font_, sizeof font, &font) != 0) {
-          ImmSetCompositionFontW(context, &font);
-        }
-        ImmReleaseContext(window_, context);
-      }
-      break;
+      PlaceInputMethodWindows();
+      return 0;
+    case WM_IME_COMPOSITION:
+      OnComposition(lParam);
+      return 0;
+    case WM_IME_ENDCOMPOSITION:
+      area_.Compose({}, 0);
+      return 0;
 
     case WM_LBUTTONDOWN:
       if (GetFocus() != window_) SetFocus(window_);
@@ -450,7 +448,7 @@ void OutputAreaWindow::Beep() { MessageBeep(MB_OK); }
 void OutputAreaWindow::CaretMoved() {
   if (caretCreated_ && window_ != nullptr) {
     const std::uint64_t caret = Model().Caret();
-    const text_model::CharacterPlace place = area_.PlaceOf(caret);
+    const text_model::CharacterPlace place = area_.CaretPlace();
     const bool onScreen = Layout().LineOf(caret) >= TopLine() && place.top < ClientHeight();
     if (onScreen) {
       SetCaretPos(place.x, place.top);
@@ -460,7 +458,78 @@ void OutputAreaWindow::CaretMoved() {
       caretShown_ = false;
     }
   }
+  if (!area_.Composition().empty()) PlaceInputMethodWindows();
   accessibility_->CaretPlaced();  // accessibility: the events of the change
+}
+
+namespace {
+
+// A string of the input method's composition, in UTF-16.
+std::wstring CompositionString(HIMC context, DWORD which) {
+  const LONG bytes = ImmGetCompositionStringW(context, which, nullptr, 0);
+  if (bytes <= 0) return {};
+  std::wstring text(static_cast<std::size_t>(bytes) / sizeof(wchar_t), L'\0');
+  ImmGetCompositionStringW(context, which, text.data(), static_cast<DWORD>(bytes));
+  return text;
+}
+
+}  // namespace
+
+void OutputAreaWindow::OnComposition(LPARAM changes) {
+  HIMC context = ImmGetContext(window_);
+  if (context == nullptr) return;
+  if ((changes & GCS_RESULTSTR) != 0) {
+    const std::wstring result = CompositionString(context, GCS_RESULTSTR);
+    area_.Compose({}, 0);
+    if (!result.empty()) area_.InsertAsMuchAsFits(Narrow(result));
+  }
+  if ((changes & GCS_COMPSTR) != 0) {
+    const std::wstring composed = CompositionString(context, GCS_COMPSTR);
+    LONG caret = static_cast<LONG>(composed.size());
+    if ((changes & GCS_CURSORPOS) != 0)
+      caret = ImmGetCompositionStringW(context, GCS_CURSORPOS, nullptr, 0);
+    caret = std::clamp<LONG>(caret, 0, static_cast<LONG>(composed.size()));
+    const std::wstring_view shown(composed);
+    area_.Compose(Narrow(composed), CodePointIndex(shown, static_cast<std::size_t>(caret)));
+  }
+  ImmReleaseContext(window_, context);
+}
+
+void OutputAreaWindow::CommitComposition() {
+  HIMC context = ImmGetContext(window_);
+  if (context == nullptr) return;
+  // The method commits through WM_IME_COMPOSITION; one that does not is
+  // taken at its word as shown, and cancelled.
+  ImmNotifyIME(context, NI_COMPOSITIONSTR, CPS_COMPLETE, 0);
+  if (!area_.Composition().empty()) {
+    const std::string shown = area_.Composition();
+    area_.Compose({}, 0);
+    area_.InsertAsMuchAsFits(shown);
+    ImmNotifyIME(context, NI_COMPOSITIONSTR, CPS_CANCEL, 0);
+  }
+  ImmReleaseContext(window_, context);
+}
+
+void OutputAreaWindow::PlaceInputMethodWindows() {
+  HIMC context = ImmGetContext(window_);
+  if (context == nullptr) return;
+  const text_model::CharacterPlace place = area_.CaretPlace();
+  COMPOSITIONFORM form{};
+  form.dwStyle = CFS_POINT;
+  form.ptCurrentPos = POINT{place.x, place.top};
+  ImmSetCompositionWindow(context, &form);
+  // The candidates below the caret's line, never over it.
+  CANDIDATEFORM candidates{};
+  candidates.dwIndex = 0;
+  candidates.dwStyle = CFS_EXCLUDE;
+  candidates.ptCurrentPos = POINT{place.x, place.top + place.height};
+  candidates.rcArea = RECT{place.x, place.top, place.x + 1, place.top + place.height};
+  ImmSetCandidateWindow(context, &candidates);
+  LOGFONTW font{};
+  if (font_ != nullptr && GetObjectW(font_, sizeof font, &font) != 0) {
+    ImmSetCompositionFontW(context, &font);
+  }
+  ImmReleaseContext(window_, context);
 }
 
 // accessibility: readers are told from CaretMoved, which comes first, after
@@ -541,9 +610,18 @@ void OutputAreaWindow::Paint(HDC dc, const RECT& area) const {
     const UINT units = static_cast<UINT>(std::min<std::size_t>(text.size(), INT_MAX));
     SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
     ExtTextOutW(dc, kMargin, line.y, 0, nullptr, text.data(), units, nullptr);
+    const std::wstring_view shown(text);
+    if (line.compositionFrom < line.compositionTo) {
+      // The input method's composition, underlined.
+      const RECT underline{
+          kMargin + measurer_->Advance(shown.substr(0, Utf16Index(shown, line.compositionFrom))),
+          line.y + LineHeight() - 1,
+          kMargin + measurer_->Advance(shown.substr(0, Utf16Index(shown, line.compositionTo))),
+          line.y + LineHeight()};
+      FillRect(dc, &underline, GetSysColorBrush(COLOR_WINDOWTEXT));
+    }
     if (line.selectionFrom >= line.selectionTo) continue;
     // The line once more in the selection's colours, within the selection.
-    const std::wstring_view shown(text);
     const RECT selected{
         kMargin + measurer_->Advance(shown.substr(0, Utf16Index(shown, line.selectionFrom))),
         line.y, kMargin + measurer_->Advance(shown.substr(0, Utf16Index(shown, line.selectionTo))),

@@ -132,6 +132,7 @@ class OutputAreaWindow final : public listing::OutputArea, private text_model::O
   void Beep() override;
   int DragStartDistance() const override;
   text_model::DropEffect DragText(std::string_view text) override;
+  void CommitComposition() override;
   void CaretMoved() override;
   void AccessibilityChanged(unsigned changes) override;
 
@@ -140,6 +141,10 @@ class OutputAreaWindow final : public listing::OutputArea, private text_model::O
   bool OnKeyDown(WPARAM key);
   void OnChar(wchar_t unit, int repeat);
   void ShowContextMenu(LPARAM screenPoint);
+  // The input method: its composition as it changes, and its windows
+  // placed from the caret.
+  void OnComposition(LPARAM changes);
+  void PlaceInputMethodWindows();
   bool CreateCaretForFocus();
   // Dropping: the effect a drop would have, and the drop itself.
   DWORD DropEffect(DWORD keyState, DWORD allowed) const;

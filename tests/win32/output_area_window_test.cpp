@@ -6,6 +6,7 @@
 #include "components/win32/output_area_window.h"
 
 #include <gtest/gtest.h>
+#include <imm.h>
 #include <ole2.h>
 #include <windows.h>
 
@@ -995,6 +996,33 @@ INSTANTIATE_TEST_SUITE_P(Drag, DraggingOut,
                          [](const ::testing::TestParamInfo<DragOutCase>& info) {
                            return std::string(info.param.name);
                          });
+
+// --- Input methods ---------------------------------------------------------------------
+
+// A composition set on the area's input context, as an input method sets
+// it: the area draws it at the caret, and a click commits it where it began.
+TEST_F(OutputAreaWindowTest, ACompositionIsTheAreasToDrawAndIsCommittedWhereItBegan) {
+  SetAreaText(listing::AreaText("abcdef"));
+  Keys("Home Right");
+  HIMC context = ImmGetContext(area->Handle());
+  ASSERT_NE(context, nullptr);
+  const std::wstring composed = L"\u4f60\u597d";
+  ImmSetCompositionStringW(context, SCS_SETSTR, const_cast<wchar_t*>(composed.c_str()),
+                           static_cast<DWORD>(composed.size() * sizeof(wchar_t)), nullptr, 0);
+  ImmReleaseContext(area->Handle(), context);
+  Pump();
+  if (area->Controller().Composition().empty()) {
+    GTEST_SKIP() << "this Wine's input method sends no composition for a string set on it";
+  }
+  EXPECT_EQ(area->Controller().Composition(), "\u4f60\u597d");
+  EXPECT_EQ(area->Text().ToString(), "abcdef") << "composed, not yet the area's";
+  const std::vector<text_model::PaintedLine> lines = area->Controller().LinesToPaint(0, 100);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0].text, "a\u4f60\u597dbcdef");
+  Click(CenterOf(5));
+  EXPECT_TRUE(area->Controller().Composition().empty());
+  EXPECT_EQ(area->Text().ToString(), "a\u4f60\u597dbcdef");
+}
 
 // --- Context menu --------------------------------------------------------------------
 
