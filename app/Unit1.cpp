@@ -4,6 +4,7 @@
 
 #include "components/form_reader.h"
 #include "components/save_progress.h"
+#include "components/wait_cursor.h"
 #include "listing/list_range.h"
 #include "listing/listing_file.h"
 
@@ -37,6 +38,8 @@ const components::THandlerTable& TForm1::PublishedHandlers() const {
 }
 
 void TForm1::Button1Click(TObject* /*Sender*/) {
+  // A long listing keeps the window from answering until it ends.
+  const components::TWaitCursor busy;
   listing::ListRange(Edit1->Text(), Edit2->Text(), *re1);
 }
 

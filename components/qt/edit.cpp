@@ -4,11 +4,15 @@
 #include <QContextMenuEvent>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMenu>
+#include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "components/form_description/resolution.h"
+#include "components/qt/key_modifiers.h"
 #include "components/text_model/access_keys.h"
 
 namespace components {
@@ -20,6 +24,33 @@ TEdit::TEdit(QWidget* parent) : TControlOf<QLineEdit>(parent) {
   // reader would take it for a silent move of the focus and not say the
   // field's name.
   setCursorPosition(0);
+  // No limit of its own: Qt's default of 32,767 would cut a long bound and
+  // change the number it stands for.
+  setMaxLength(std::numeric_limits<int>::max());
+}
+
+void TEdit::keyPressEvent(QKeyEvent* event) {
+  // The context menu's keys, as in the output area: Qt's field knows only
+  // the Menu key, and that through the window system.
+  const std::optional<text_model::KeyCode> menuKey =
+      event->key() == Qt::Key_F10    ? std::optional(text_model::KeyCode::kF10)
+      : event->key() == Qt::Key_Menu ? std::optional(text_model::KeyCode::kMenu)
+                                     : std::nullopt;
+  if (menuKey && !(event->modifiers() & Qt::MetaModifier) &&
+      text_model::OpensContextMenu({*menuKey, TableModifiers(event->modifiers())})) {
+    const QPoint below = cursorRect().bottomLeft();
+    QContextMenuEvent menu(QContextMenuEvent::Keyboard, below, mapToGlobal(below));
+    contextMenuEvent(&menu);
+    return;
+  }
+  // Alt with a letter types nothing, as in the output area, where Qt's field
+  // would type the letter. With Ctrl it is the field's shortcut, or nothing.
+  if (!event->text().isEmpty() && event->text().at(0).isPrint() &&
+      !TypesCharacter(event->modifiers()) && !(event->modifiers() & Qt::ControlModifier)) {
+    event->ignore();
+    return;
+  }
+  QLineEdit::keyPressEvent(event);
 }
 
 void TEdit::SetAutoSize(bool autoSize) {

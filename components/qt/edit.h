@@ -28,6 +28,7 @@ class TEdit : public TControlOf<QLineEdit> {
 
  protected:
   void focusInEvent(QFocusEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   // Qt's own menu, each entry with an access key.
   void contextMenuEvent(QContextMenuEvent* event) override;
 

@@ -2,10 +2,12 @@
 
 #include <QApplication>
 #include <QGridLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLayoutItem>
 #include <QMessageBox>
 #include <QPalette>
+#include <QPixmap>
 #include <QScreen>
 #include <QStyle>
 #include <QTextDocument>
@@ -15,12 +17,39 @@
 #include <cmath>
 #include <memory>
 
+#include "components/form_description/resolution.h"
+
 namespace components {
 namespace {
 
 // The box's width Qt's own message box wraps its text at: half the screen,
-// at most 500 pixels.
-int WrapWidth(const QRect& screen) { return std::min(screen.width() / 2, 500); }
+// at most 500 pixels at 96 pixels per inch, as many more as the font has
+// at another resolution.
+int WrapWidth(const QRect& screen, int pixelsPerInch) {
+  return std::min(screen.width() / 2, ScaleToResolution(500, pixelsPerInch));
+}
+
+// Qt draws the box's icon no larger than its picture, which is made for 96
+// pixels per inch: beside a larger font it stays small. It is drawn as many
+// times larger as the font is, from the size it has at 96.
+void ScaleIconWithTheFont(QMessageBox& box) {
+  const int dpi = box.logicalDpiY();
+  auto* icon = box.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"));
+  if (icon == nullptr || dpi == kDesignedPixelsPerInch) return;
+  const QIcon picture = box.style()->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, &box);
+  // The style's size follows the font's resolution; at 96, as Qt shows it.
+  const int styleSize = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
+  const int at96 = styleSize * kDesignedPixelsPerInch / dpi;
+  const int shownAt96 = picture.actualSize(QSize(at96, at96)).width();
+  const int side = ScaleToResolution(shownAt96, dpi);
+  const qreal ratio = box.devicePixelRatio();
+  QPixmap drawn = picture.pixmap(QSize(side, side), ratio);
+  if (drawn.deviceIndependentSize().width() < side) {
+    drawn = drawn.scaled(QSize(side, side) * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    drawn.setDevicePixelRatio(ratio);
+  }
+  icon->setPixmap(drawn);
+}
 
 // Qt's message box shows its text in a label that breaks no word wider than
 // the box and never scrolls: a long bound made a box taller than the screen,
@@ -70,7 +99,7 @@ void ShowTextInAView(QMessageBox& box) {
   // A little room for the caret's pixel and rounding, so that a line that
   // fits is not broken.
   constexpr int kSlack = 4;
-  const int widest = std::max(1, WrapWidth(screen) - rest.width() - scrollBar);
+  const int widest = std::max(1, WrapWidth(screen, box.logicalDpiY()) - rest.width() - scrollBar);
   QTextDocument* text = view->document();
   text->setTextWidth(-1);
   const int width = std::min(static_cast<int>(std::ceil(text->idealWidth())) + kSlack, widest);
@@ -100,6 +129,7 @@ void ShowErrorMessage(const std::string& caption, const std::string& text) {
   box.setText(QString::fromStdString(text));
   box.setDefaultButton(QMessageBox::Ok);
   box.setWindowModality(Qt::ApplicationModal);
+  ScaleIconWithTheFont(box);
   ShowTextInAView(box);
   box.exec();
 }

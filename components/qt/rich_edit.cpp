@@ -23,6 +23,7 @@
 #include <utility>
 
 #include "components/handler_dispatch.h"
+#include "components/qt/key_modifiers.h"
 #include "components/qt/rich_edit_accessible.h"
 #include "components/qt/text_offsets.h"
 #include "components/text_model/access_keys.h"
@@ -86,7 +87,7 @@ constexpr std::array kStandardBindings = {
 
 // A key of Qt's as the controller's table knows it.
 std::optional<Key> TableKey(const QKeyEvent& event) {
-  static const std::array<std::pair<int, KeyCode>, 17> kKeys = {{
+  static const std::array<std::pair<int, KeyCode>, 19> kKeys = {{
       {Qt::Key_Left, KeyCode::kLeft},
       {Qt::Key_Right, KeyCode::kRight},
       {Qt::Key_Up, KeyCode::kUp},
@@ -104,17 +105,20 @@ std::optional<Key> TableKey(const QKeyEvent& event) {
       {Qt::Key_X, KeyCode::kX},
       {Qt::Key_Y, KeyCode::kY},
       {Qt::Key_Z, KeyCode::kZ},
+      {Qt::Key_F10, KeyCode::kF10},
+      {Qt::Key_Menu, KeyCode::kMenu},
   }};
   const auto found = std::find_if(kKeys.begin(), kKeys.end(),
                                   [&](const auto& entry) { return entry.first == event.key(); });
   if (found == kKeys.end()) return std::nullopt;
   const Qt::KeyboardModifiers held = event.modifiers();
   if (held & Qt::MetaModifier) return std::nullopt;
-  Key key{found->second};
-  if (held & Qt::ShiftModifier) key.modifiers |= text_model::kShift;
-  if (held & Qt::ControlModifier) key.modifiers |= text_model::kControl;
-  if (held & Qt::AltModifier) key.modifiers |= text_model::kAlt;
-  return key;
+  return Key{found->second, TableModifiers(held)};
+}
+
+bool OpensContextMenu(const QKeyEvent& event) {
+  const std::optional<Key> key = TableKey(event);
+  return key && text_model::OpensContextMenu(*key);
 }
 
 std::optional<Command> CommandFor(const QKeyEvent& event) {
@@ -125,9 +129,9 @@ std::optional<Command> CommandFor(const QKeyEvent& event) {
   return std::nullopt;
 }
 
-// What a key types, unless Ctrl, Alt or Meta makes it a shortcut.
+// What a key types, unless a modifier makes it a shortcut.
 QString TypedText(const QKeyEvent& event) {
-  if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return {};
+  if (!TypesCharacter(event.modifiers())) return {};
   return event.text();
 }
 
@@ -446,7 +450,7 @@ bool TRichEdit::event(QEvent* event) {
     // Editing keys are the area's own while it has the focus.
     const auto* key = static_cast<QKeyEvent*>(event);
     const QString typed = TypedText(*key);
-    if (CommandFor(*key) || (!typed.isEmpty() && typed.at(0).isPrint())) {
+    if (CommandFor(*key) || OpensContextMenu(*key) || (!typed.isEmpty() && typed.at(0).isPrint())) {
       event->accept();
       return true;
     }
@@ -457,6 +461,11 @@ bool TRichEdit::event(QEvent* event) {
 void TRichEdit::keyPressEvent(QKeyEvent* event) {
   event->accept();
   if (const std::optional<Command> command = CommandFor(*event)) return Execute(*command);
+  if (OpensContextMenu(*event)) {
+    const Key key = *TableKey(*event);
+    Dispatch([&] { area_.KeyDown(key); });
+    return;
+  }
   const QString typed = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter
                             ? QStringLiteral("\n")
                             : TypedText(*event);
@@ -574,9 +583,18 @@ QMenu* TRichEdit::MakeContextMenu() {
   return menu;
 }
 
+void TRichEdit::ShowContextMenu(int x, int y) {
+  MakeContextMenu()->popup(viewport()->mapToGlobal(QPoint(x, y)));
+}
+
 void TRichEdit::contextMenuEvent(QContextMenuEvent* event) {
-  MakeContextMenu()->popup(event->globalPos());
   event->accept();
+  if (event->reason() == QContextMenuEvent::Keyboard) {
+    // The Menu key, as Qt hands it on: where it opens is the controller's.
+    Dispatch([this] { area_.KeyDown(Key{KeyCode::kMenu}); });
+    return;
+  }
+  MakeContextMenu()->popup(event->globalPos());
 }
 
 DropEffect TRichEdit::RequestedDrop(const QDropEvent& event) const {
@@ -638,6 +656,10 @@ void TRichEdit::focusInEvent(QFocusEvent* event) {
 
 void TRichEdit::focusOutEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusOutEvent(event);
+  // The focus moved only into a menu, the area's own or the window's: the
+  // window keeps it, as a Windows menu leaves it, so the selection that Cut
+  // or Copy will take stays shown.
+  if (event->reason() == Qt::PopupFocusReason) return;
   Dispatch([this] { area_.FocusChanged(false); });
 }
 

@@ -10,14 +10,19 @@
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QIcon>
 #include <QLineEdit>
+#include <QListView>
 #include <QMetaObject>
 #include <QMimeDatabase>
 #include <QMimeType>
 #include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
 #include <QTimer>
 #include <QTreeView>
+#include <algorithm>
 
 #include "components/file_types.h"
 
@@ -75,22 +80,25 @@ class OneNameDialog : public QFileDialog {
     return quotedName_.isEmpty() ? selectedFiles().value(0) : quotedName_;
   }
 
-  // Qt's dialog makes its Type column as wide as "mp3Folder", which cuts a
-  // type's name such as "plain text document": the column follows what the
-  // list shows instead, each time the list changes.
-  void FitTypeColumnToItsContent() {
+  // Qt's dialog sizes its columns and its side bar for 96 pixels per inch
+  // and short English words: it cut a file's size, its date and a type's
+  // name such as "plain text document", and at a larger font the side bar's
+  // "Computer". The columns follow what the list shows instead, each time it
+  // changes, and the dialog grows (never shrinks) to show them and the side
+  // bar's entries whole, within the screen.
+  void FitToItsTexts() {
     auto* list = findChild<QTreeView*>(QStringLiteral("treeView"));
     if (list == nullptr || list->model() == nullptr) return;
-    fitTypeColumn_.setSingleShot(true);
-    fitTypeColumn_.setInterval(0);
-    connect(&fitTypeColumn_, &QTimer::timeout, list,
-            [list] { list->resizeColumnToContents(kTypeColumn); });
-    const auto fit = [this] { fitTypeColumn_.start(); };
+    fitToTexts_.setSingleShot(true);
+    fitToTexts_.setInterval(0);
+    connect(&fitToTexts_, &QTimer::timeout, this, [this, list] { FitNow(*list); });
+    const auto fit = [this] { fitToTexts_.start(); };
     const QAbstractItemModel* files = list->model();
     connect(files, &QAbstractItemModel::rowsInserted, this, fit);
     connect(files, &QAbstractItemModel::dataChanged, this, fit);
     connect(files, &QAbstractItemModel::layoutChanged, this, fit);
     connect(files, &QAbstractItemModel::modelReset, this, fit);
+    fit();
   }
 
   // Qt's dialog greys its Save button for most names with quotes, judging
@@ -154,12 +162,47 @@ class OneNameDialog : public QFileDialog {
     QDialog::accept();  // NOLINT(bugprone-parent-virtual-call)
   }
 
-  // The column of the file list that names each file's type.
+  void FitNow(QTreeView& list) {
+    for (const int column : {kSizeColumn, kTypeColumn, kDateColumn}) {
+      list.resizeColumnToContents(column);
+    }
+    int columns = 0;
+    for (int column = 0; column < list.header()->count(); ++column) {
+      if (!list.isColumnHidden(column)) columns += list.columnWidth(column);
+    }
+    const int listExtra = std::max(0, columns - list.viewport()->width());
+    auto* sidebar = findChild<QListView*>(QStringLiteral("sidebar"));
+    auto* splitter = findChild<QSplitter*>(QStringLiteral("splitter"));
+    int sidebarExtra = 0;
+    if (sidebar != nullptr && sidebar->model() != nullptr) {
+      sidebarExtra = std::max(0, sidebar->sizeHintForColumn(0) - sidebar->viewport()->width());
+    }
+    if (listExtra == 0 && sidebarExtra == 0) return;
+    const QRect screen = this->screen()->availableGeometry();
+    const int frame = frameGeometry().width() - width();
+    const int widest = screen.width() - frame;
+    const int grown = std::min(widest, width() + listExtra + sidebarExtra);
+    QList<int> parts = splitter != nullptr ? splitter->sizes() : QList<int>();
+    resize(grown, height());
+    if (parts.size() == 2) {
+      parts[0] += sidebarExtra;
+      parts[1] = std::max(1, splitter->width() - parts[0] - splitter->handleWidth());
+      splitter->setSizes(parts);
+    }
+    // Moved back onto the screen where growing took its right edge off it.
+    if (frameGeometry().right() > screen.right()) {
+      move(std::max(screen.left(), screen.right() + 1 - frameGeometry().width()), y());
+    }
+  }
+
+  // The columns of the file list that give each file's size, type and date.
+  static constexpr int kSizeColumn = 1;
   static constexpr int kTypeColumn = 2;
+  static constexpr int kDateColumn = 3;
 
   QString quotedName_;
   QPushButton* save_ = nullptr;
-  QTimer fitTypeColumn_;  // one fit for a burst of changes
+  QTimer fitToTexts_;  // one fit for a burst of changes
 };
 
 // Where the dialog opens when the kept name gives no folder: the current
@@ -168,6 +211,16 @@ QString StartFolder() {
   QString current = QDir::currentPath();
   if (!current.isEmpty() && QFileInfo(current).isDir()) return current;
   return QDir::homePath();
+}
+
+// The window the dialog belongs to, which the window manager puts it over:
+// its owner's, the form's, also before a first click has made that window
+// the active one; else the active one.
+QWidget* OwnerWindow(QObject* owner) {
+  for (QObject* at = owner; at != nullptr; at = at->parent()) {
+    if (auto* widget = qobject_cast<QWidget*>(at)) return widget->window();
+  }
+  return QApplication::activeWindow();
 }
 
 }  // namespace
@@ -184,12 +237,15 @@ QStringList TSaveDialog::NameFilters() const {
 
 bool TSaveDialog::Execute() {
   NameOnlyIconProvider icons;  // made first: the dialog's file list asks it to the end
-  OneNameDialog dialog(QApplication::activeWindow());
+  OneNameDialog dialog(OwnerWindow(parent()));
   if (!dialog.IsTheDesktops()) {
     dialog.setIconProvider(&icons);
     // Qt's own from here on, whatever the settings below would allow.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
   }
+  // The desktop's dialog takes no title of its own, where Qt's own names
+  // itself "Save As": the same words for both, in the user's language.
+  dialog.setWindowTitle(QCoreApplication::translate("QFileDialog", "Save As"));
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
@@ -215,7 +271,7 @@ bool TSaveDialog::Execute() {
     if (!fileName_.isEmpty()) dialog.selectFile(QDir(start).relativeFilePath(fileName_));
   }
   dialog.KeepSaveForQuotedNames();
-  dialog.FitTypeColumnToItsContent();
+  dialog.FitToItsTexts();
 
   if (dialog.exec() != QDialog::Accepted) return false;
   const QString chosen = dialog.ChosenName();

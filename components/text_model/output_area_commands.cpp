@@ -58,6 +58,8 @@ constexpr std::array kBindings = {
     KeyBinding{{K::kA, kControl}, C::kSelectAll},
 };
 
+constexpr std::array kContextMenuKeys = {Key{K::kMenu}, Key{K::kF10, kShift}};
+
 }  // namespace
 
 std::span<const KeyBinding> KeyBindings() noexcept { return kBindings; }
@@ -68,5 +70,11 @@ std::optional<Command> CommandForKey(Key key) noexcept {
   if (found == kBindings.end()) return std::nullopt;
   return found->command;
 }
+
+bool OpensContextMenu(Key key) noexcept {
+  return std::find(kContextMenuKeys.begin(), kContextMenuKeys.end(), key) != kContextMenuKeys.end();
+}
+
+bool TypesCharacter(unsigned modifiers) noexcept { return (modifiers & (kControl | kAlt)) == 0; }
 
 }  // namespace text_model

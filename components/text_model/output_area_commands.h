@@ -69,6 +69,8 @@ enum class KeyCode {
   kX,
   kY,
   kZ,
+  kF10,
+  kMenu,  // the context menu key
 };
 
 // Held with a key.
@@ -91,5 +93,15 @@ std::span<const KeyBinding> KeyBindings() noexcept;
 
 // The command a key gives, if any.
 std::optional<Command> CommandForKey(Key key) noexcept;
+
+// Whether a key opens the context menu, at the caret: the Menu key and
+// Shift+F10, as on both systems' own text controls.
+bool OpensContextMenu(Key key) noexcept;
+
+// Whether a key held with these modifiers types its character. Ctrl or Alt
+// make it a shortcut, and with no access keys on the form, Alt with a
+// letter is nothing at all: it types nothing, in the output area as in the
+// fields.
+bool TypesCharacter(unsigned modifiers) noexcept;
 
 }  // namespace text_model

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "components/text_model/copy_limit.h"
+#include "components/text_model/grapheme_clusters.h"
 #include "listing/utf8.h"
 
 namespace text_model {
@@ -34,7 +35,7 @@ bool EndsWithLineBreak(std::string_view text, std::size_t& breakBytes) {
   return false;
 }
 
-// The bytes of the first count characters of text.
+// The bytes of the first count code points of text.
 std::string_view FirstCharacters(std::string_view text, std::uint64_t count) {
   std::size_t at = 0;
   for (; at < text.size(); ++at) {
@@ -42,6 +43,10 @@ std::string_view FirstCharacters(std::string_view text, std::uint64_t count) {
   }
   return text.substr(0, at);
 }
+
+// Code points looked at before an insertion, so that its first characters
+// join what stands before them as the caret's steps do.
+constexpr std::uint64_t kInsertionContext = 32;
 
 // A control character: what a key types that is no text, such as Esc or
 // Ctrl with a letter.
@@ -444,7 +449,17 @@ std::uint64_t OutputAreaController::MoveTarget(Command command) const {
 
 // --- Keys and commands ----------------------------------------------------------------
 
+Point OutputAreaController::KeyboardMenuPlace() const {
+  const CharacterPlace caret = PlaceOf(model_.Caret());
+  return {caret.x, std::clamp(caret.top + caret.height, 0, host_.ClientHeight())};
+}
+
 bool OutputAreaController::KeyDown(Key key) {
+  if (OpensContextMenu(key)) {
+    const Point at = KeyboardMenuPlace();
+    host_.ShowContextMenu(at.x, at.y);
+    return true;
+  }
   const std::optional<Command> command = CommandForKey(key);
   if (!command) return false;
   Execute(*command);
@@ -528,12 +543,30 @@ TypeResult OutputAreaController::Type(std::string_view text) {
   return TypeResult::kTyped;
 }
 
+std::uint64_t OutputAreaController::WholeCharactersWithin(std::string_view text,
+                                                          std::uint64_t room) const {
+  // The characters as they would stand in the text: the insertion's first
+  // code points may join the ones before it.
+  const std::uint64_t at = model_.SelectionStart();
+  const std::uint64_t from = at > kInsertionContext ? at - kInsertionContext : 0;
+  const std::u32string before = DecodeUtf8(model_.Text().Read(from, at - from));
+  // The code point after the last that fits tells whether a character ends
+  // there.
+  const std::u32string inserted = DecodeUtf8(FirstCharacters(text, room + 1));
+  const std::vector<bool> starts = ClusterStarts(before + inserted, /*startsCluster=*/from == 0);
+  std::uint64_t taken = std::min<std::uint64_t>(room, inserted.size());
+  if (taken == inserted.size()) return taken;
+  while (taken > 0 && !starts[before.size() + taken]) --taken;
+  return taken;
+}
+
 void OutputAreaController::InsertAsMuchAsFits(std::string_view text) {
   const std::uint64_t room = model_.Room();
   if (CountCharacters(text) > room) {
-    // As much as fits, like typing it until the area is full.
+    // As much as fits, like typing it until the area is full, and no part of
+    // a character.
     host_.Beep();
-    text = FirstCharacters(text, room);
+    text = FirstCharacters(text, WholeCharactersWithin(text, room));
   }
   if (text.empty()) return;
   const bool selected = model_.HasSelection();

@@ -139,6 +139,8 @@ class OutputAreaController {
   std::vector<PaintedLine> LinesToPaint(int top, int bottom) const;
   // The context menu's entries, in order, with whether each can be chosen.
   std::vector<MenuEntry> ContextMenu() const;
+  // Where a context menu opened from the keyboard stands: below the caret.
+  Point KeyboardMenuPlace() const;
 
   // --- Events
   // The refresh RequestRefresh asked for.
@@ -147,12 +149,15 @@ class OutputAreaController {
   void SizeChanged();
   void FocusChanged(bool focused);
   // A key; false when it is not the area's, and goes on to the window.
+  // The context menu's keys open it at KeyboardMenuPlace.
   bool KeyDown(Key key);
   void Execute(Command command);
   // What a key typed (UTF-8).
   TypeResult Type(std::string_view text);
   // Text to insert at the caret as if typed until the area is full: a
-  // paste, an input method's text. Beeps when not all of it fits.
+  // paste, an input method's text. What is taken ends where a character
+  // ends, as the caret steps (a letter keeps its accents, an emoji sequence
+  // stays whole); beeps when not all of it fits.
   void InsertAsMuchAsFits(std::string_view text);
   void MouseDown(Point point, bool extend);
   void MouseMove(Point point);
@@ -234,6 +239,9 @@ class OutputAreaController {
   void Cut();
   void Copy();
   void Paste();
+  // How many of text's first code points, at most room, end where a
+  // character ends once inserted in place of the selection.
+  std::uint64_t WholeCharactersWithin(std::string_view text, std::uint64_t room) const;
   // The characters a drop may add: a drop inserts, it replaces nothing.
   std::uint64_t DropRoom() const noexcept;
   // Whether a press at point is on the selected characters.

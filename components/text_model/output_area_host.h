@@ -82,6 +82,10 @@ class OutputAreaHost {
   // click or a focus change moves the caret.
   virtual void CommitComposition() {}
 
+  // Open the context menu (the controller's ContextMenu) at a point of the
+  // client area, in pixels.
+  virtual void ShowContextMenu(int x, int y) = 0;
+
   // The caret or the view moved: place the system's caret again.
   virtual void CaretMoved() = 0;
   virtual void AccessibilityChanged(unsigned changes) = 0;

@@ -53,6 +53,8 @@ std::optional<KeyCode> TableKey(WPARAM key) {
       {'X', KeyCode::kX},
       {'Y', KeyCode::kY},
       {'Z', KeyCode::kZ},
+      {VK_F10, KeyCode::kF10},
+      {VK_APPS, KeyCode::kMenu},
   };
   for (const auto& [virtualKey, code] : kKeys) {
     if (virtualKey == key) return code;
@@ -204,6 +206,11 @@ LRESULT OutputAreaWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPar
     case WM_SYSKEYDOWN:
       if (OnKeyDown(wParam)) return 0;
       break;
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+      // The key that opened the menu: the system would open it again.
+      if (wParam == std::exchange(menuKey_, 0)) return 0;
+      break;
     case WM_CHAR:
       OnChar(static_cast<wchar_t>(wParam), LOWORD(lParam));
       return 0;
@@ -262,7 +269,7 @@ LRESULT OutputAreaWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPar
       OnVerticalScroll(LOWORD(wParam));
       return 0;
     case WM_CONTEXTMENU:
-      ShowContextMenu(lParam);
+      OnContextMenu(lParam);
       return 0;
 
     case WM_SETFONT:
@@ -689,6 +696,8 @@ bool OutputAreaWindow::OnKeyDown(WPARAM key) {
   if (KeyDown(VK_SHIFT)) pressed.modifiers |= text_model::kShift;
   if (KeyDown(VK_CONTROL)) pressed.modifiers |= text_model::kControl;
   if (KeyDown(VK_MENU)) pressed.modifiers |= text_model::kAlt;
+  // Set before the menu's loop, which its key-up may reach first.
+  menuKey_ = text_model::OpensContextMenu(pressed) ? key : 0;
   return area_.KeyDown(pressed);
 }
 
@@ -712,14 +721,23 @@ void OutputAreaWindow::OnChar(wchar_t unit, int repeat) {
   }
 }
 
-void OutputAreaWindow::ShowContextMenu(LPARAM screenPoint) {
-  POINT at{GET_X_LPARAM(screenPoint), GET_Y_LPARAM(screenPoint)};
+void OutputAreaWindow::OnContextMenu(LPARAM screenPoint) {
+  const POINT at{GET_X_LPARAM(screenPoint), GET_Y_LPARAM(screenPoint)};
   if (at.x == -1 && at.y == -1) {
-    // From the keyboard: at the caret.
-    const RECT caret = CharacterRect(Model().Caret());
-    at = POINT{caret.left, caret.bottom};
-    ClientToScreen(window_, &at);
+    // From the keyboard, by a way of the system's own: as the Menu key.
+    area_.KeyDown(Key{KeyCode::kMenu});
+    return;
   }
+  ShowContextMenuAt(at);
+}
+
+void OutputAreaWindow::ShowContextMenu(int x, int y) {
+  POINT at{x, y};
+  ClientToScreen(window_, &at);
+  ShowContextMenuAt(at);
+}
+
+void OutputAreaWindow::ShowContextMenuAt(POINT at) {
   HMENU menu = CreatePopupMenu();
   if (menu == nullptr) return;
   const std::vector<text_model::MenuEntry> entries = area_.ContextMenu();

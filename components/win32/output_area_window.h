@@ -133,6 +133,7 @@ class OutputAreaWindow final : public listing::OutputArea, private text_model::O
   int DragStartDistance() const override;
   text_model::DropEffect DragText(std::string_view text) override;
   void CommitComposition() override;
+  void ShowContextMenu(int x, int y) override;
   void CaretMoved() override;
   void AccessibilityChanged(unsigned changes) override;
 
@@ -145,6 +146,8 @@ class OutputAreaWindow final : public listing::OutputArea, private text_model::O
   // placed from the caret.
   void OnComposition(LPARAM changes);
   void PlaceInputMethodWindows();
+  void OnContextMenu(LPARAM screenPoint);
+  void ShowContextMenuAt(POINT screenPoint);
   bool CreateCaretForFocus();
   // Dropping: the effect a drop would have, and the drop itself.
   DWORD DropEffect(DWORD keyState, DWORD allowed) const;
@@ -166,6 +169,7 @@ class OutputAreaWindow final : public listing::OutputArea, private text_model::O
   // What the vertical bar was last set to: setting it redraws it.
   std::optional<text_model::ScrollBarState> shownBar_;
   wchar_t highSurrogate_ = 0;  // the first half of a typed pair
+  WPARAM menuKey_ = 0;         // the key that opened the context menu, until it is up
 
   bool caretCreated_ = false;
   bool caretShown_ = false;

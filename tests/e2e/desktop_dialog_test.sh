@@ -44,7 +44,7 @@ click() { xdotool mousemove --window "$WINDOW" "$1" "$2" click 1; sleep 0.2; }
 type_text() { xdotool type --delay 30 -- "$1"; sleep 0.2; }
 key() { xdotool key "$@"; sleep 0.3; }
 
-# GTK's chooser has no title; it is known by its window role.
+# GTK's chooser is known by its window role.
 choosers() {
   local id
   for id in $(xdotool search --onlyvisible --class . 2>/dev/null || true); do
@@ -90,8 +90,42 @@ list() {  # list FROM TO: a listing in the output area
   click 88 76
 }
 
+# A window's middle and its rectangle on the screen, as xwininfo reads them.
+window_box() {  # window_box ID: LEFT TOP WIDTH HEIGHT
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+    /Width:/ { w = $NF } /Height:/ { h = $NF } END { print x, y, w, h }'
+}
+titled() { [[ "$(xdotool getwindowname "$1" 2>/dev/null)" == "$2" ]] || {
+  echo "its title is '$(xdotool getwindowname "$1" 2>/dev/null)'"; return 1; }; }
+transient_for() {
+  local owner
+  owner=$(xprop -id "$1" WM_TRANSIENT_FOR 2>/dev/null | awk '{ print $NF }')
+  [[ -n "$owner" && $((owner)) -eq $(($2)) ]] || { echo "it is transient for '$owner'"; return 1; }
+}
+# The chooser's middle lies over the window, where the window manager puts
+# a window's dialog.
+over_the_window() {
+  local cx cy cw ch wx wy ww wh
+  read -r cx cy cw ch < <(window_box "$1")
+  read -r wx wy ww wh < <(window_box "$2")
+  local mx=$((cx + cw / 2)) my=$((cy + ch / 2))
+  ((mx >= wx && mx < wx + ww && my >= wy && my < wy + wh)) || {
+    echo "the chooser is at ${cx},${cy} ${cw}x${ch}, the window at ${wx},${wy} ${ww}x${wh}"
+    return 1
+  }
+}
+
 list 1 3
+# The window not active when «Сними» is clicked, as when the user comes back
+# to it from another one: the click both activates it and presses the button.
+root=$(xwininfo -root | awk '/Window id:/ { print $4 }')
+xdotool windowfocus --sync "$root" 2>/dev/null || true
+sleep 0.5
 check "«Сними» shows GTK's file chooser" open_chooser
+chooser=$(choosers | head -n 1)
+check "titled as Qt's own save dialog is" titled "$chooser" "Save As"
+check "a dialog of the program's window" transient_for "$chooser" "$WINDOW"
+check "placed over the window" over_the_window "$chooser" "$WINDOW"
 type_text numbers
 key Return
 check "the chooser closes on Enter" chooser_gone

@@ -3,7 +3,10 @@
 # mouse clicks and key presses through xdotool, results read from the screen
 # (window titles and places) and from the files it saves.
 #   program_test.sh PROGRAM              every part but the full range
-#   program_test.sh PROGRAM full-range   the full 32-bit range, listed and saved
+#   program_test.sh PROGRAM full-range CURSOR_PROBE
+#                                        the full 32-bit range, listed (with
+#                                        the wait cursor, read by
+#                                        CURSOR_PROBE) and saved
 #   program_test.sh PROGRAM high-dpi     at 192 pixels per inch, with Qt
 #                                        scaling the fonts alone
 set -euo pipefail
@@ -188,6 +191,39 @@ save_as accents-right
 check "Home, Right and ^ put it after the e with its accents" \
   saved_bytes_are "$work/accents-right.txt" "65 cc 81 cc 82 5e 78"
 
+# --- At the limit, a paste takes no part of a character --------------------------
+# 255 characters, then "e" with an acute: the "e" alone would fit, and is
+# left out with its accent.
+paste_into_area "$(printf 'a%.0s' {1..255})"
+printf '%s' $'e\xcc\x81' | xclip -selection clipboard
+eventually 10 clipboard_holds $'e\xcc\x81' || echo "the clipboard does not hold what xclip was given"
+key ctrl+End ctrl+v
+save_as limit
+check "a pasted accented letter that does not fit whole is left out" \
+  saved_file_holds "$work/limit.txt" "$(printf 'a%.0s' {1..255})"
+
+# --- Alt with a letter types nothing in a field ----------------------------------
+click_from; key ctrl+a; type_text 3
+click_to; key ctrl+a; type_text 4
+key alt+p
+press_start
+save_as alt
+check "Alt+P in «До» typed nothing: the listing 3..4" saved_file_holds "$work/alt.txt" "3  4  "
+
+# --- The Menu key and Shift+F10 open one context menu, below the caret ----------
+# The program's windows on the screen besides the main one: its menus.
+menus_open() {
+  [[ $(xdotool search --onlyvisible --classname tarvelo 2>/dev/null | grep -cvx "$WINDOW") -eq $1 ]]
+}
+paste_into_area "12 34"
+key End
+for menu_key in Menu shift+F10; do
+  key "$menu_key"
+  check "$menu_key opens the output area's menu" eventually 10 menus_open 1
+  key Escape
+  check "and Esc closes it" eventually 10 menus_open 0
+done
+
 
 # --- Alt+F4 ends it with exit code 0 -------------------------------------------
 xdotool windowactivate --sync "$WINDOW" 2>/dev/null || true
@@ -265,7 +301,17 @@ if [[ "$part" == full-range ]]; then
   click_from; type_text -2147483648
   click_to; type_text 2147483647
   printf '' | xclip -selection clipboard
+  # The pointer rests on «Почни» with the cursor it shows there; the probe
+  # then sees the listing's wait cursor come and go.
+  xdotool mousemove --window "$WINDOW" 88 76
+  sleep 0.5
+  "$3" 120 600 >"$work/cursor.txt" 2>&1 &
+  cursor_probe=$!
+  eventually 60 grep -qx ready "$work/cursor.txt" || echo "the cursor probe did not start"
   press_start
+  wait "$cursor_probe" || true
+  check "the wait cursor shows while the program lists, and goes when it is done" \
+    test "$(tr '\n' ' ' <"$work/cursor.txt")" == "ready changed back "
   # The window takes these once the listing is done: the last line, copied.
   # Listing 2^32 numbers took over five minutes on a busy machine.
   click 300 100

@@ -74,7 +74,7 @@ control_field() { control_line "$1" | cut -f "$2"; }
 # reads places as the program sees them. The two differ where Wine scales
 # the window to the screen: Wine 10 does, as Windows does, when the system's
 # DPI (LogPixels) is not the screen's, and Xvfb's screen has 96 dpi.
-click_control() {
+move_to_control() {
   local line x y client screen
   line=$(control_line "$1")
   [[ -n "$line" ]] || { echo "no control $1 in the window"; return 1; }
@@ -85,7 +85,11 @@ click_control() {
   if [[ -n "$client" && -n "$screen" && "$client" -gt 0 && "$screen" != "$client" ]]; then
     x=$((x * screen / client)) y=$((y * screen / client))
   fi
-  xdotool mousemove --window "$WINDOW" "$x" "$y" click 1
+  xdotool mousemove --window "$WINDOW" "$x" "$y"
+}
+click_control() {
+  move_to_control "$1" || return 1
+  xdotool click 1
   sleep 0.3
 }
 type_text() { xdotool type --delay 40 -- "$1"; sleep 0.3; }
@@ -521,11 +525,27 @@ if [[ "$part" == full-range ]]; then
     grep -q watching "$work/seen.txt" && break
     sleep 0.1
   done
+  # The cursor the X server shows, as the user sees it, by a probe of the
+  # Linux side: the pointer rests on «Почни» with the cursor it shows there,
+  # and the listing's wait cursor comes and goes.
+  cursor_probe=""
+  if c++ -O1 -o "$work/cursor_probe" "$here/cursor_probe.cpp" -lX11 -lXfixes 2>"$work/cc.log"; then
+    move_to_control "$start_button"
+    sleep 0.5
+    "$work/cursor_probe" 120 900 >"$work/cursor.txt" 2>&1 &
+    cursor_probe=$!
+    eventually 60 grep -qx ready "$work/cursor.txt" || echo "the cursor probe did not start"
+  else
+    cat "$work/cc.log"
+  fi
   clicked=$(now_ms)
   click_control "$start_button"
   watched=0
   wait "$watcher" || watched=$?
   check "«Почни» lists the full range" test "$watched" -eq 0
+  [[ -n "$cursor_probe" ]] && { wait "$cursor_probe" || true; }
+  check "the wait cursor shows while it lists, and goes when it is done" \
+    test "$(tr '\n' ' ' <"$work/cursor.txt" 2>/dev/null)" == "ready changed back "
   seen=$(field_of seen "$work/seen.txt")
   [[ -n "$seen" ]] && echo "«Почни» on the full range under Wine: $((seen - clicked)) ms"
   check "of 51,464,868,989 characters" area_length_is 51464868989

@@ -3,12 +3,15 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFontInfo>
+#include <QLineEdit>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTest>
 #include <memory>
 
 #include "app/Unit1.h"
 #include "app/error_display.h"
+#include "components/wait_cursor.h"
 #include "gui_test_support.h"
 #include "listing/list_range.h"
 #include "listing/memory_area.h"
@@ -207,6 +210,55 @@ class MainWindowTest : public QObject {
     QCOMPARE(form->Edit2->selectedText(), QString());
   }
 
+  // A bound of any length is taken whole: "0" × 39,999 and "5" is 5, not the
+  // zeros that a field's limit would leave of it.
+  void aPastedBoundOfAnyLengthIsTakenWhole() {
+    const QString five = QString(39999, u'0') + u'5';
+    QApplication::clipboard()->setText(five);
+    QTest::mouseClick(form->Edit1, Qt::LeftButton);
+    QTest::keyClick(form->Edit1, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(form->Edit1->text().size(), five.size());
+    QTest::mouseClick(form->Edit2, Qt::LeftButton);
+    QTest::keyClicks(form->Edit2, QStringLiteral("5"));
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    QTRY_COMPARE(AreaWidgetText(), QStringLiteral("5  "));
+  }
+
+  // With no access keys on the form, Alt with a letter is nothing: in a
+  // field as in the output area, it types nothing.
+  void altWithALetterTypesNothing_data() {
+    QTest::addColumn<QString>("where");
+    for (const char* where : {"Edit1", "Edit2", "re1"}) QTest::newRow(where) << where;
+  }
+  void altWithALetterTypesNothing() {
+    QFETCH(QString, where);
+    FocusByTab(Control(where));
+    QTest::keyClicks(Focused(), QStringLiteral("5"));
+    Press(Qt::Key_P, Qt::AltModifier);
+    Press(Qt::Key_1, Qt::AltModifier | Qt::ShiftModifier);
+    const QString typed =
+        where == u"re1" ? AreaWidgetText() : qobject_cast<QLineEdit*>(Control(where))->text();
+    QCOMPARE(typed, QStringLiteral("5"));
+    QCOMPARE(Focused(), Control(where));
+  }
+
+  // The context menu's keys open a field's menu too, as the output area's.
+  void theMenuKeysOpenAFieldsMenu_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Shift+F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+    QTest::newRow("Menu") << int(Qt::Key_Menu) << int(Qt::NoModifier);
+  }
+  void theMenuKeysOpenAFieldsMenu() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    FocusByTab(form->Edit2);
+    Press(key, Qt::KeyboardModifiers(modifiers));
+    QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr);
+    QApplication::activePopupWidget()->close();
+    QTRY_COMPARE(Focused(), form->Edit2);
+  }
+
   void enterInTheOutputAreaInsertsNoLineBreak() {
     QTest::keyClicks(form->re1, QStringLiteral("ab"));
     QTest::keyClick(form->re1, Qt::Key_Return);
@@ -266,6 +318,29 @@ class MainWindowTest : public QObject {
     form->Edit2->setText(QStringLiteral("2"));
     QTest::mouseClick(form->Button1, Qt::LeftButton);
     QTRY_COMPARE(AreaWidgetText(), QStringLiteral("1  2  "));
+  }
+
+  // The wait cursor that «Почни» shows while it lists (seen from outside,
+  // in the end-to-end test) is taken back when the listing fails too, before
+  // the error shows; waits within waits keep it until the outermost ends.
+  void theWaitCursorIsTakenBackAfterAFailedListing() {
+    form->Edit1->setText(QStringLiteral("1"));
+    form->Edit2->setText(QStringLiteral("x"));
+    gui_test::BoxWatcher box;
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    QVERIFY(box.seen.shown);
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    QVERIFY(!components::TWaitCursor::Shown());
+    {
+      const components::TWaitCursor outer;
+      {
+        const components::TWaitCursor inner;
+        QVERIFY(QGuiApplication::overrideCursor() != nullptr);
+      }
+      QVERIFY(QGuiApplication::overrideCursor() != nullptr);
+      QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    }
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
   }
 
   void aWideListingIsHeldWhole() {

@@ -149,6 +149,10 @@ Qt::Key QtKey(text_model::KeyCode code) {
       return Qt::Key_Y;
     case KeyCode::kZ:
       return Qt::Key_Z;
+    case KeyCode::kF10:
+      return Qt::Key_F10;
+    case KeyCode::kMenu:
+      return Qt::Key_Menu;
   }
   return Qt::Key_unknown;
 }
@@ -430,6 +434,56 @@ class RichEditTest : public QObject {
     Keys("Ctrl+X");
     QVERIFY(again.seen.shown);
     QCOMPARE(area->Text().Length(), full.Length());  // cut deletes nothing
+  }
+
+  // The Menu key and Shift+F10 open the menu below the caret, a right click
+  // where it is; the selection it acts on stays shown while it is open, as
+  // the focus moves only into the menu.
+  void theMenuOpensAndTheSelectionStaysShown_data() {
+    QTest::addColumn<int>("key");  // none: a right click
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Shift+F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+    QTest::newRow("Menu") << int(Qt::Key_Menu) << int(Qt::NoModifier);
+    QTest::newRow("right click") << 0 << int(Qt::NoModifier);
+  }
+  void theMenuOpensAndTheSelectionStaysShown() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    const auto showsSelection = [this] {
+      const QImage shown = area->viewport()->grab().toImage();
+      const QRgb highlight = area->palette().highlight().color().rgb();
+      for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+          if (shown.pixel(x, y) == highlight) return true;
+        }
+      }
+      return false;
+    };
+    SetAreaText(listing::AreaText("1  2  3  "));
+    area->setFocus();
+    QTRY_VERIFY(area->hasFocus());
+    QVERIFY(!showsSelection());
+    Keys("Shift+End");
+    QVERIFY(showsSelection());
+    QPoint expected;
+    if (key != 0) {
+      QTest::keyClick(area, static_cast<Qt::Key>(key), Qt::KeyboardModifiers(modifiers));
+      expected = area->viewport()->mapToGlobal(
+          area->CharacterRect(area->Model().Caret()).bottomLeft() + QPoint(0, 1));
+    } else {
+      const QPoint at(100, 40);
+      expected = area->viewport()->mapToGlobal(at);
+      QContextMenuEvent event(QContextMenuEvent::Mouse, at, expected);
+      QApplication::sendEvent(area->viewport(), &event);
+    }
+    QMenu* menu = nullptr;
+    QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr);
+    QCOMPARE(menu->pos(), expected);
+    QVERIFY2(showsSelection(), "the selection hides while the menu is open");
+    menu->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTRY_VERIFY(area->hasFocus());
+    QCOMPARE(area->Model().SelectionLength(), std::uint64_t(9));
   }
 
   void theContextMenuOffersWhatApplies() {

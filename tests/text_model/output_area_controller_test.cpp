@@ -57,6 +57,7 @@ class FakeHost : public OutputAreaHost {
   bool autoScrolling = false;
   bool captured = false;
   std::vector<unsigned> accessibility;
+  std::vector<std::pair<int, int>> menusAt;
   ScrollBarState bar;
   OutputAreaController* area = nullptr;
 
@@ -99,6 +100,7 @@ class FakeHost : public OutputAreaHost {
     return true;
   }
   void Beep() override { ++beeps; }
+  void ShowContextMenu(int x, int y) override { menusAt.emplace_back(x, y); }
   void CaretMoved() override {}
   void AccessibilityChanged(unsigned changes) override { accessibility.push_back(changes); }
 
@@ -164,6 +166,8 @@ Key ParseKey(const std::string& spelt) {
       {"X", KeyCode::kX},
       {"Y", KeyCode::kY},
       {"Z", KeyCode::kZ},
+      {"F10", KeyCode::kF10},
+      {"Menu", KeyCode::kMenu},
   };
   Key key{KeyCode::kLeft};
   std::stringstream parts(spelt);
@@ -410,6 +414,59 @@ INSTANTIATE_TEST_SUITE_P(
                     LimitCase{"APairCountsOnce", 255, 0, "\U0001F600", true, 256}),
     [](const testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });
 
+// What a paste or a drop takes of a text that does not fit ends where a
+// character ends, as the caret steps; a character that does not fit whole
+// is left out, with the beep.
+struct WholeCharacterCase {
+  const char* name;
+  std::string before;  // in the area, the caret at its end
+  const char* inserted;
+  const char* taken;
+};
+
+class WholeCharactersOnly : public OutputAreaControllerTest,
+                            public testing::WithParamInterface<WholeCharacterCase> {};
+
+TEST_P(WholeCharactersOnly, PastedAndDropped) {
+  const WholeCharacterCase& limit = GetParam();
+  const std::string expected = limit.before + limit.taken;
+  SetText(listing::AreaText(limit.before));
+  Keys("Ctrl+End");
+  host.clipboard = limit.inserted;
+  Keys("Ctrl+V");
+  EXPECT_EQ(Text(), expected);
+  EXPECT_EQ(host.beeps, 1);
+
+  SetText(listing::AreaText(limit.before));
+  const std::uint64_t lines = area.Layout().LineCount();
+  area.Drop(limit.inserted, PointAt(lines - 1, 1000), DropEffect::kCopy);
+  EXPECT_EQ(Text(), expected);
+  EXPECT_EQ(host.beeps, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limit, WholeCharactersOnly,
+    testing::Values(
+        WholeCharacterCase{"AnAccentStaysWithItsLetter", std::string(255, 'a'), "e\u0301", ""},
+        WholeCharacterCase{"ALetterWithItsAccentsThatFits", std::string(253, 'a'), "e\u0301\u0302x",
+                           "e\u0301\u0302"},
+        WholeCharacterCase{"AFamilyStaysWhole", std::string(254, 'a'),
+                           "\U0001F468\u200D\U0001F469\u200D\U0001F467", ""},
+        WholeCharacterCase{"AFlagStaysWhole", std::string(255, 'a'), "\U0001F1F2\U0001F1F0", ""},
+        WholeCharacterCase{"CrLfStaysWhole", std::string(255, 'a'), "\r\n", ""},
+        WholeCharacterCase{"WhatFitsBeforeACharacterIsTaken", std::string(250, 'a'),
+                           "bcdef\u0301\u0301", "bcde"},
+        // An accent that joins the letter before the insertion is a
+        // character's end only after the accents that follow it.
+        WholeCharacterCase{"AccentsJoinTheLetterBeforeThem", std::string(254, 'a') + "e",
+                           "\u0301\u0302", ""},
+        // A second flag pairs with the first half of it.
+        WholeCharacterCase{"AHalfFlagPairsAcrossTheInsertion", std::string(253, 'a') + "\U0001F1F2",
+                           "\U0001F1F0\U0001F1F2\U0001F1F0", "\U0001F1F0"}),
+    [](const testing::TestParamInfo<WholeCharacterCase>& info) {
+      return std::string(info.param.name);
+    });
+
 TEST_F(OutputAreaControllerTest, ACommandsTextIsNotHeldToTheLimit) {
   SetText(Listing(1, 100));
   EXPECT_EQ(area.Model().Length(), 392u);
@@ -508,6 +565,63 @@ INSTANTIATE_TEST_SUITE_P(
                     MenuCase{
                         "Full", std::string(256, 'x'), "Ctrl+End", "3", {Command::kSelectAll}}),
     [](const testing::TestParamInfo<MenuCase>& info) { return std::string(info.param.name); });
+
+struct MenuKeyCase {
+  const char* keys;
+  bool opens;
+};
+
+class MenuKeys : public OutputAreaControllerTest,
+                 public testing::WithParamInterface<MenuKeyCase> {};
+
+TEST_P(MenuKeys, OpenTheMenuBelowTheCaret) {
+  SetText(listing::AreaText("12  345\n6"));
+  Keys("Ctrl+End");
+  const Key key = ParseKey(GetParam().keys);
+  EXPECT_EQ(area.KeyDown(key), GetParam().opens);
+  EXPECT_EQ(OpensContextMenu(key), GetParam().opens);
+  if (!GetParam().opens) {
+    EXPECT_TRUE(host.menusAt.empty());
+    return;
+  }
+  // Below the caret on the second line, after its one character.
+  const int x = OutputAreaController::kMargin + kCharacterWidth;
+  const int y = OutputAreaController::kMargin + 2 * kLineHeight;
+  EXPECT_EQ(host.menusAt, (std::vector<std::pair<int, int>>{{x, y}}));
+  EXPECT_EQ(Text(), "12  345\n6");
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, MenuKeys,
+                         testing::Values(MenuKeyCase{"Menu", true}, MenuKeyCase{"Shift+F10", true},
+                                         MenuKeyCase{"F10", false}, MenuKeyCase{"Ctrl+F10", false},
+                                         MenuKeyCase{"Ctrl+Shift+F10", false}),
+                         [](const testing::TestParamInfo<MenuKeyCase>& info) {
+                           return Spelt(info.param.keys);
+                         });
+
+struct TypingModifiersCase {
+  const char* name;
+  unsigned modifiers;
+  bool types;
+};
+
+class TypingModifiers : public testing::TestWithParam<TypingModifiersCase> {};
+
+TEST_P(TypingModifiers, OnlyShiftTypes) {
+  EXPECT_EQ(TypesCharacter(GetParam().modifiers), GetParam().types);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, TypingModifiers,
+                         testing::Values(TypingModifiersCase{"None", kNoModifier, true},
+                                         TypingModifiersCase{"Shift", kShift, true},
+                                         TypingModifiersCase{"Alt", kAlt, false},
+                                         TypingModifiersCase{"AltShift", kAlt | kShift, false},
+                                         TypingModifiersCase{"Ctrl", kControl, false},
+                                         TypingModifiersCase{"CtrlShift", kControl | kShift,
+                                                             false}),
+                         [](const testing::TestParamInfo<TypingModifiersCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(OutputAreaControllerTest, AMenuEntryDoesWhatItsKeyDoes) {
   SetText(listing::AreaText("12  345"));

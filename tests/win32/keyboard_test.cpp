@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cwchar>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "window_test_support.h"
 
@@ -25,6 +27,20 @@ std::pair<DWORD, DWORD> Selection(HWND field) {
 
 bool FocusIs(HWND window) {
   return PumpUntil([window] { return GetFocus() == window; }, std::chrono::seconds(5));
+}
+
+// A key held with a modifier (VK_MENU for Alt, VK_CONTROL for Ctrl).
+void SendChord(WORD modifier, WORD key) {
+  std::vector<INPUT> inputs;
+  for (const auto& [virtualKey, up] :
+       {std::pair{modifier, false}, {key, false}, {key, true}, {modifier, true}}) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = virtualKey;
+    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    inputs.push_back(input);
+  }
+  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
 }
 
 class Keyboard : public ::testing::Test {
@@ -126,6 +142,49 @@ TEST_F(Keyboard, EnterAndEscOutsideAButtonPressNothing) {
   EXPECT_EQ(clicks, 0);
   EXPECT_EQ(Form().Edit1->Text(), "1");
   EXPECT_TRUE(IsWindowVisible(window_.Window()));
+}
+
+// With no access keys on the form, Alt with a letter types nothing, in a
+// field as in the output area.
+TEST_F(Keyboard, AltWithALetterTypesNothing) {
+  for (const HWND place : {Form().Edit1->Handle(), Form().Edit2->Handle(), Form().re1->Handle()}) {
+    SetFocus(place);
+    ASSERT_TRUE(FocusIs(place));
+    SendKey('5');
+    SendChord(VK_MENU, 'P');
+    SendKey('6');
+    ASSERT_TRUE(PumpUntil([place] { return win32_test::TextOf(place).size() >= 2; },
+                          std::chrono::seconds(5)))
+        << win32_test::TextOf(place);
+    PumpFor(std::chrono::milliseconds(200));
+    EXPECT_EQ(win32_test::TextOf(place), "56");
+  }
+}
+
+// A bound of any length is taken whole: "0" × 39,999 and "5" is 5.
+TEST_F(Keyboard, APastedBoundOfAnyLengthIsTakenWhole) {
+  const std::wstring five = std::wstring(39999, L'0') + L'5';
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (five.size() + 1) * sizeof(wchar_t));
+  ASSERT_NE(memory, nullptr);
+  std::wmemcpy(static_cast<wchar_t*>(GlobalLock(memory)), five.c_str(), five.size() + 1);
+  GlobalUnlock(memory);
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  SetClipboardData(CF_UNICODETEXT, memory);
+  CloseClipboard();
+  SetFocus(Form().Edit1->Handle());
+  ASSERT_TRUE(FocusIs(Form().Edit1->Handle()));
+  SendChord(VK_CONTROL, 'V');
+  ASSERT_TRUE(
+      PumpUntil([this] { return Form().Edit1->Text().size() == 40000; }, std::chrono::seconds(5)))
+      << Form().Edit1->Text().size() << " characters";
+  SetWindowTextW(Form().Edit2->Handle(), L"5");
+  SetFocus(Form().Button1->Handle());
+  ASSERT_TRUE(FocusIs(Form().Button1->Handle()));
+  SendKey(VK_RETURN);
+  ASSERT_TRUE(
+      PumpUntil([this] { return Form().re1->Text().ToString() == "5  "; }, std::chrono::seconds(5)))
+      << Form().re1->Text().ToString().substr(0, 40);
 }
 
 TEST_F(Keyboard, EnterOnStartRunsTheListing) {

@@ -65,7 +65,8 @@ constexpr KeyName kKeys[] = {
     {"Down", VK_DOWN, true},     {"Home", VK_HOME, true},       {"End", VK_END, true},
     {"PgUp", VK_PRIOR, true},    {"PgDown", VK_NEXT, true},     {"Delete", VK_DELETE, true},
     {"Insert", VK_INSERT, true}, {"Backspace", VK_BACK, false}, {"Enter", VK_RETURN, false},
-    {"Tab", VK_TAB, false},      {"Esc", VK_ESCAPE, false},
+    {"Tab", VK_TAB, false},      {"Esc", VK_ESCAPE, false},     {"F10", VK_F10, false},
+    {"Apps", VK_APPS, true},
 };
 
 INPUT KeyInput(WORD key, bool up, bool extended) {
@@ -360,9 +361,9 @@ class OutputAreaWindowTest : public ::testing::Test {
 
 // The name Keys() knows a key of the controller's table by.
 std::string Spelt(const text_model::Key& key) {
-  static const char* const kNames[] = {"Left", "Right",  "Up",        "Down",   "Home",   "End",
-                                       "PgUp", "PgDown", "Backspace", "Delete", "Insert", "A",
-                                       "C",    "V",      "X",         "Y",      "Z"};
+  static const char* const kNames[] = {
+      "Left",   "Right", "Up", "Down", "Home", "End", "PgUp", "PgDown", "Backspace", "Delete",
+      "Insert", "A",     "C",  "V",    "X",    "Y",   "Z",    "F10",    "Apps"};
   std::string spelt;
   if (key.modifiers & text_model::kControl) spelt += "Ctrl+";
   if (key.modifiers & text_model::kShift) spelt += "Shift+";
@@ -506,6 +507,21 @@ INSTANTIATE_TEST_SUITE_P(
                   "x\U0001F600\U0001F600"},
         LimitCase{"AFullAreaRefusesAPaste", 256, "", L"", L"0", "xxx"}),
     [](const ::testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });
+
+// The controller's cut at the limit, through the clipboard of Windows: what
+// does not fit whole of a character is left out, with its code points.
+TEST_F(OutputAreaWindowTest, APasteAtTheLimitTakesNoPartOfACharacter) {
+  area->SetMaxLength(256);
+  for (const auto& [length, pasted] : {std::pair<std::size_t, const wchar_t*>{255, L"e\u0301"},
+                                       std::pair<std::size_t, const wchar_t*>{
+                                           254, L"\U0001F468\u200D\U0001F469\u200D\U0001F467"}}) {
+    SetAreaText(listing::AreaText(std::string(length, 'x')));
+    Keys("Ctrl+End");
+    SetClipboardNow(pasted);
+    Keys("Ctrl+V");
+    EXPECT_EQ(AreaText(), std::string(length, 'x')) << Narrowed(pasted);
+  }
+}
 
 // --- Enter and Tab -----------------------------------------------------------------
 
@@ -1089,12 +1105,17 @@ void CALLBACK ReadOpenMenu(HWND, UINT, UINT_PTR timer, DWORD) {
 
 class ContextMenu : public OutputAreaWindowTest {
  protected:
-  std::vector<std::wstring> Entries() {
+  // Opened by a right click, or else by the keys named.
+  std::vector<std::wstring> Entries(const std::string& keys = "") {
     menuSeen.clear();
     SetTimer(nullptr, 0, 50, ReadOpenMenu);
-    const POINT at = OnScreen(POINT{40, 40});
-    Send({MouseInput(MOUSEEVENTF_MOVE, at), MouseInput(MOUSEEVENTF_RIGHTDOWN),
-          MouseInput(MOUSEEVENTF_RIGHTUP)});
+    if (!keys.empty()) {
+      Keys(keys);
+    } else {
+      const POINT at = OnScreen(POINT{40, 40});
+      Send({MouseInput(MOUSEEVENTF_MOVE, at), MouseInput(MOUSEEVENTF_RIGHTDOWN),
+            MouseInput(MOUSEEVENTF_RIGHTUP)});
+    }
     const DWORD until = GetTickCount() + 2000;
     while (menuSeen.empty() && GetTickCount() < until) Pump();
     // The menu has closed: its guard has nothing more to do.
@@ -1130,6 +1151,20 @@ TEST_F(ContextMenu, OffersWhatApplies) {
   EXPECT_EQ(Entries(), expect("+---+-+"));
   Keys("Shift+Right");
   EXPECT_EQ(Entries(), expect("+-+++++"));
+}
+
+// The controller's keys of the menu, as Windows' own edit control has them;
+// one menu for each press, not a second one from the key's release, which
+// the guard would have to close.
+TEST_F(ContextMenu, TheMenuKeyAndShiftF10OpenIt) {
+  SetAreaText(listing::AreaText("1  2  "));
+  for (const char* keys : {"Apps", "Shift+F10"}) {
+    menuLeftOpen = false;
+    menuGuard = SetTimer(nullptr, 0, 3000, CloseMenuLeftOpen);
+    EXPECT_EQ(Entries(keys).size(), 7u) << keys;
+    EXPECT_FALSE(menuLeftOpen) << keys << " opened a second menu";
+  }
+  EXPECT_EQ(AreaText(), "1  2  ");
 }
 
 TEST_F(ContextMenu, AnAccessKeyChoosesItsEntry) {
