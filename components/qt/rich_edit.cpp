@@ -352,8 +352,14 @@ std::optional<std::string> TRichEdit::PrimarySelectionText(std::uint64_t /*maxCh
 }
 
 void TRichEdit::CommitComposition() {
-  // The input method answers with an event that commits its text.
-  if (hasFocus()) QGuiApplication::inputMethod()->commit();
+  // The input method answers with an event that commits its text. Once
+  // the focus has gone, Qt has reset the method, which commits its text,
+  // if at all, to the new focus: what is shown here is cancelled.
+  if (hasFocus()) {
+    QGuiApplication::inputMethod()->commit();
+  } else {
+    area_.Compose({}, 0);
+  }
 }
 
 void TRichEdit::CaretMoved() {
