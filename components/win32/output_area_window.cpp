@@ -116,7 +116,9 @@ OutputAreaWindow::OutputAreaWindow(HWND parent, const RECT& bounds, HFONT font, 
       reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId)), GetModuleHandleW(nullptr), this);
   if (window_ == nullptr) throw listing::EOutOfResources("Cannot create the output area's window");
   dropTarget_ = new OutputAreaDropTarget(
-      [this](POINT, DWORD keyState, DWORD allowed) { return DropEffect(keyState, allowed); },
+      [this](POINT at, DWORD keyState, DWORD allowed, const std::wstring& text) {
+        return DropEffect(at, keyState, allowed, text);
+      },
       [this](std::wstring text, POINT at, DWORD effect) {
         return TakeDrop(std::move(text), at, effect);
       },
@@ -784,7 +786,8 @@ text_model::DropEffect OutputAreaWindow::DragText(std::string_view text) {
   }
 }
 
-DWORD OutputAreaWindow::DropEffect(DWORD keyState, DWORD allowed) const {
+DWORD OutputAreaWindow::DropEffect(POINT screenPoint, DWORD keyState, DWORD allowed,
+                                   const std::wstring& text) const {
   // Moved unless Ctrl asks for a copy, as text moves within Windows.
   text_model::DropEffect requested = text_model::DropEffect::kNone;
   if ((keyState & MK_CONTROL) != 0 && (allowed & DROPEFFECT_COPY) != 0) {
@@ -794,7 +797,8 @@ DWORD OutputAreaWindow::DropEffect(DWORD keyState, DWORD allowed) const {
   } else if ((allowed & DROPEFFECT_COPY) != 0) {
     requested = text_model::DropEffect::kCopy;
   }
-  switch (area_.DropEffectFor(requested)) {
+  ScreenToClient(window_, &screenPoint);
+  switch (area_.DropEffectFor(Narrow(text), {screenPoint.x, screenPoint.y}, requested)) {
     case text_model::DropEffect::kMove:
       return DROPEFFECT_MOVE;
     case text_model::DropEffect::kCopy:

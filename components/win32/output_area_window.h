@@ -150,7 +150,8 @@ class OutputAreaWindow final : public listing::OutputArea, private text_model::O
   void ShowContextMenuAt(POINT screenPoint);
   bool CreateCaretForFocus();
   // Dropping: the effect a drop would have, and the drop itself.
-  DWORD DropEffect(DWORD keyState, DWORD allowed) const;
+  DWORD DropEffect(POINT screenPoint, DWORD keyState, DWORD allowed,
+                   const std::wstring& text) const;
   DWORD TakeDrop(std::wstring text, POINT screenPoint, DWORD effect);
   // The most UTF-16 units a paste or drop could use: a character is at most
   // two, and one more tells that a text is longer.

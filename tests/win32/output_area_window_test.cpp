@@ -889,7 +889,12 @@ class MouseDropSource final : public IDropSource {
     if (escape) return DRAGDROP_S_CANCEL;
     return (keyState & MK_LBUTTON) != 0 ? S_OK : DRAGDROP_S_DROP;
   }
-  HRESULT STDMETHODCALLTYPE GiveFeedback(DWORD) override { return DRAGDROP_S_USEDEFAULTCURSORS; }
+  HRESULT STDMETHODCALLTYPE GiveFeedback(DWORD effect) override {
+    lastFeedback = effect;
+    return DRAGDROP_S_USEDEFAULTCURSORS;
+  }
+  // What the target last said a drop would do, before the drop.
+  DWORD lastFeedback = DROPEFFECT_NONE;
 };
 
 struct DropCase {
@@ -920,6 +925,8 @@ TEST_P(Dropping, CountsAsTypingAndKeepsTheSourceWhenPartIsTaken) {
   data->Release();
   Pump();
   EXPECT_EQ(result, DRAGDROP_S_DROP);
+  EXPECT_EQ(source.lastFeedback & (DROPEFFECT_COPY | DROPEFFECT_MOVE), drop.effect)
+      << "told before the drop";
   EXPECT_EQ(effect, drop.effect);
   EXPECT_EQ(area->Text().Length(), drop.length);
   const std::size_t taken = static_cast<std::size_t>(drop.length - 200);
