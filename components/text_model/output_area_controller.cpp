@@ -206,13 +206,40 @@ void OutputAreaController::Wheel(int delta) {
 
 // --- What the view shows ----------------------------------------------------------
 
-std::string OutputAreaController::LineText(std::uint64_t line) const {
-  const LineLayout& layout = Layout();
+namespace {
+
+// A line of a text laid out so, without its line break.
+std::string LineOf(const listing::AreaText& text, const LineLayout& layout, std::uint64_t line) {
   const std::uint64_t start = layout.LineStart(line);
-  std::string text = model_.Text().Read(start, layout.LineEnd(line) - start);
+  std::string shown = text.Read(start, layout.LineEnd(line) - start);
   std::size_t breakBytes = 0;
-  while (EndsWithLineBreak(text, breakBytes)) text.resize(text.size() - breakBytes);
-  return text;
+  while (EndsWithLineBreak(shown, breakBytes)) shown.resize(shown.size() - breakBytes);
+  return shown;
+}
+
+}  // namespace
+
+std::string OutputAreaController::LineText(std::uint64_t line) const {
+  return LineOf(model_.Text(), Layout(), line);
+}
+
+const LineLayout& OutputAreaController::ComposedLayout() const {
+  const int width = std::max(1, host_.ClientWidth() - 2 * kMargin);
+  const ComposedFor key{textVersion_, model_.Caret(), width};
+  if (!composedFor_ || !(*composedFor_ == key)) {
+    composedText_ = model_.Text();
+    composedText_.Insert(model_.Caret(), composition_);
+    composedLayout_.Reset(composedText_, Fixed{width} * 64, host_.Measurer());
+    composedFor_ = key;
+  }
+  return composedLayout_;
+}
+
+int OutputAreaController::RowTop(std::uint64_t line) const {
+  const int height = std::max(1, host_.LineHeight());
+  const std::int64_t row = static_cast<std::int64_t>(line) - static_cast<std::int64_t>(topLine_);
+  const std::int64_t y = kMargin + row * height;
+  return static_cast<int>(std::clamp<std::int64_t>(y, -height, host_.ClientHeight()));
 }
 
 int OutputAreaController::XOf(std::uint64_t offset) const {
@@ -223,14 +250,10 @@ int OutputAreaController::XOf(std::uint64_t offset) const {
 }
 
 CharacterPlace OutputAreaController::PlaceOf(std::uint64_t offset) const {
-  const std::uint64_t line = Layout().LineOf(offset);
-  const int height = std::max(1, host_.LineHeight());
-  const std::int64_t row = static_cast<std::int64_t>(line) - static_cast<std::int64_t>(topLine_);
-  const std::int64_t y = kMargin + row * height;
   CharacterPlace place;
   place.x = kMargin + XOf(offset);
-  place.top = static_cast<int>(std::clamp<std::int64_t>(y, -height, host_.ClientHeight()));
-  place.height = height;
+  place.top = RowTop(Layout().LineOf(offset));
+  place.height = std::max(1, host_.LineHeight());
   return place;
 }
 
@@ -264,7 +287,16 @@ std::uint64_t OutputAreaController::OffsetAt(Point point) const {
 
 std::vector<PaintedLine> OutputAreaController::LinesToPaint(int top, int bottom) const {
   std::vector<PaintedLine> lines;
-  const LineLayout& layout = Layout();
+  // An input method's composition is laid out with the text, at the caret.
+  const bool composing = !composition_.empty();
+  const LineLayout& layout = composing ? ComposedLayout() : Layout();
+  const listing::AreaText& text = composing ? composedText_ : model_.Text();
+  const std::uint64_t caret = model_.Caret();
+  const std::uint64_t composed = composing ? CountCharacters(composition_) : 0;
+  const auto shown = [&](std::uint64_t offset) {
+    return offset >= caret ? offset + composed : offset;
+  };
+  const std::uint64_t shownCaret = composing ? caret + compositionCaret_ : caret;
   const int height = std::max(1, host_.LineHeight());
   if (bottom <= top) return lines;
   const std::uint64_t first =
@@ -273,37 +305,31 @@ std::vector<PaintedLine> OutputAreaController::LinesToPaint(int top, int bottom)
       std::min(layout.LineCount() - 1,
                topLine_ + static_cast<std::uint64_t>(std::max(0, (bottom - 1 - kMargin) / height)));
   const bool selection = model_.HasSelection() && ShowsSelection();
-  const std::uint64_t caretLine = layout.LineOf(model_.Caret());
+  const std::uint64_t caretLine = layout.LineOf(shownCaret);
   for (std::uint64_t line = first; line <= last; ++line) {
     PaintedLine painted;
     painted.line = line;
     painted.y = kMargin + static_cast<int>(line - topLine_) * height;
-    painted.text = LineText(line);
+    painted.text = LineOf(text, layout, line);
     const std::uint64_t start = layout.LineStart(line);
+    const std::uint64_t shownEnd = start + CountCharacters(painted.text);
     if (selection) {
-      const std::uint64_t shownEnd = start + CountCharacters(painted.text);
-      const std::uint64_t from = std::max(model_.SelectionStart(), start);
-      const std::uint64_t to = std::min(model_.SelectionEnd(), shownEnd);
+      const std::uint64_t from = std::max(shown(model_.SelectionStart()), start);
+      const std::uint64_t to = std::min(shown(model_.SelectionEnd()), shownEnd);
       if (from < to) {
         painted.selectionFrom = from - start;
         painted.selectionTo = to - start;
       }
     }
-    if (line == caretLine) {
-      painted.caret = std::min(model_.Caret() - start, CountCharacters(painted.text));
-      if (!composition_.empty()) {
-        // Drawn within the line, at the caret, before what follows it.
-        const std::uint64_t at = *painted.caret;
-        painted.text.insert(FirstCharacters(painted.text, at).size(), composition_);
-        painted.compositionFrom = at;
-        painted.compositionTo = at + CountCharacters(composition_);
-        if (painted.selectionFrom >= at && painted.selectionFrom < painted.selectionTo) {
-          painted.selectionFrom += painted.compositionTo - at;
-          painted.selectionTo += painted.compositionTo - at;
-        }
-        painted.caret = at + compositionCaret_;
+    if (composing) {
+      const std::uint64_t from = std::max(caret, start);
+      const std::uint64_t to = std::min(caret + composed, shownEnd);
+      if (from < to) {
+        painted.compositionFrom = from - start;
+        painted.compositionTo = to - start;
       }
     }
+    if (line == caretLine) painted.caret = std::min(shownCaret - start, shownEnd - start);
     lines.push_back(std::move(painted));
   }
   return lines;
@@ -329,6 +355,7 @@ std::vector<MenuEntry> OutputAreaController::ContextMenu() const {
 
 void OutputAreaController::Compose(std::string_view text, std::uint64_t caret) {
   composition_.assign(text);
+  composedFor_.reset();
   compositionCaret_ = std::min(caret, CountCharacters(composition_));
   EnsureCaretVisible();
   UpdateScrollBar();
@@ -337,14 +364,16 @@ void OutputAreaController::Compose(std::string_view text, std::uint64_t caret) {
 }
 
 CharacterPlace OutputAreaController::CaretPlace() const {
-  CharacterPlace place = PlaceOf(model_.Caret());
-  if (composition_.empty()) return place;
-  const std::uint64_t line = Layout().LineOf(model_.Caret());
-  std::string text = LineText(line);
-  const std::uint64_t at =
-      std::min(model_.Caret() - layout_.LineStart(line), CountCharacters(text));
-  text.insert(FirstCharacters(text, at).size(), composition_);
-  place.x = kMargin + host_.XOfCharacter(text, at + compositionCaret_);
+  if (composition_.empty()) return PlaceOf(model_.Caret());
+  const LineLayout& layout = ComposedLayout();
+  const std::uint64_t shownCaret = model_.Caret() + compositionCaret_;
+  const std::uint64_t line = layout.LineOf(shownCaret);
+  const std::string text = LineOf(composedText_, layout, line);
+  const std::uint64_t into = std::min(shownCaret - layout.LineStart(line), CountCharacters(text));
+  CharacterPlace place;
+  place.x = kMargin + host_.XOfCharacter(text, into);
+  place.top = RowTop(line);
+  place.height = std::max(1, host_.LineHeight());
   return place;
 }
 

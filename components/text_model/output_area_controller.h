@@ -255,6 +255,10 @@ class OutputAreaController {
   // The point moved up or down onto the nearest line on screen.
   Point WithinShownLines(Point point) const;
   int XOf(std::uint64_t offset) const;
+  // The top of a line's row, held to just outside the client area.
+  int RowTop(std::uint64_t line) const;
+  // The text with the composition at the caret, laid out at the width.
+  const LineLayout& ComposedLayout() const;
   std::uint64_t OffsetAtX(std::uint64_t line, int x) const;
 
   OutputAreaHost& host_;
@@ -297,6 +301,17 @@ class OutputAreaController {
   std::optional<OfferedPrimary> primary_;
   std::string composition_;
   std::uint64_t compositionCaret_ = 0;
+  // The composed text and its layout, for the text's version, the caret
+  // and the width they were made for.
+  struct ComposedFor {
+    std::uint64_t textVersion;
+    std::uint64_t caret;
+    int width;
+    bool operator==(const ComposedFor&) const = default;
+  };
+  mutable listing::AreaText composedText_;
+  mutable LineLayout composedLayout_;
+  mutable std::optional<ComposedFor> composedFor_;
 };
 
 }  // namespace text_model

@@ -821,6 +821,32 @@ TEST_F(OutputAreaControllerTest, ACompositionIsDrawnAtTheCaret) {
   EXPECT_EQ(area.CaretPlace().x, OutputAreaController::kMargin + kCharacterWidth);
 }
 
+// The composition is laid out with its line: a word it makes too long for
+// the line wraps, composition and all, and the candidate window goes there.
+TEST_F(OutputAreaControllerTest, ACompositionIsLaidOutWithItsLine) {
+  std::string words;
+  for (int i = 0; i < 5; ++i) words += "aaaaaaaaa ";
+  SetText(listing::AreaText(words + "bbbbbbb"));  // 57 characters: one line
+  ASSERT_EQ(area.LinesToPaint(0, host.height).size(), 1u);
+  area.Select(50, 50);
+  area.Compose("cccc", 4);
+  const std::vector<PaintedLine> lines = area.LinesToPaint(0, host.height);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].text, words);
+  EXPECT_EQ(lines[0].compositionFrom, lines[0].compositionTo) << "none of it on the first line";
+  EXPECT_EQ(lines[1].text, "ccccbbbbbbb");
+  EXPECT_EQ(lines[1].compositionFrom, 0u);
+  EXPECT_EQ(lines[1].compositionTo, 4u);
+  EXPECT_EQ(lines[1].caret, std::optional<std::uint64_t>(4));
+  EXPECT_FALSE(lines[0].caret.has_value());
+  const CharacterPlace caret = area.CaretPlace();
+  EXPECT_EQ(caret.x, OutputAreaController::kMargin + 4 * kCharacterWidth);
+  EXPECT_EQ(caret.top, OutputAreaController::kMargin + kLineHeight);
+  EXPECT_EQ(Text(), words + "bbbbbbb") << "the text itself is as it was";
+  area.Compose("", 0);
+  EXPECT_EQ(area.LinesToPaint(0, host.height).size(), 1u);
+}
+
 // A click or the focus going commits the composition where it began, before
 // the caret moves; what it commits is held to the limit.
 struct CommitCase {
