@@ -52,36 +52,34 @@ choosers() {
   done
   return 0
 }
-# Presses «Сними» and waits up to 10 s for GTK's chooser to have the
-# keyboard, so that what is typed next goes to it.
-open_chooser() {
-  local i chooser=
-  click 88 116
-  for ((i = 0; i < 100; i++)); do
-    chooser=$(choosers | head -n 1)
-    [[ -n "$chooser" && "$(xdotool getwindowfocus 2>/dev/null)" == "$chooser" ]] && break
-    sleep 0.1
-  done
-  [[ -n "$chooser" ]] || { echo "GTK's file chooser did not appear"; return 1; }
-  sleep 0.5
+# Presses «Сними» and waits for GTK's chooser to have the keyboard, so that
+# what is typed next goes to it. The waits are X_WAIT long (x-session.sh).
+chooser=
+chooser_focused() {
+  chooser=$(choosers | head -n 1)
+  [[ -n "$chooser" && "$(xdotool getwindowfocus 2>/dev/null)" == "$chooser" ]]
 }
-# Waits up to 10 s for the chooser to be gone.
-chooser_gone() {
-  local i
-  for ((i = 0; i < 100; i++)); do
-    [[ -z "$(choosers)" ]] && return 0
-    sleep 0.1
-  done
-  echo "the chooser is still there"
+open_chooser() {
+  click 88 116
+  eventually "$X_WAIT" chooser_focused && { sleep 0.5; return 0; }
+  if [[ -n "$chooser" ]]; then
+    echo "GTK's file chooser did not take the keyboard within ${X_WAIT}s"
+  else
+    echo "GTK's file chooser did not appear within ${X_WAIT}s"
+  fi
   return 1
 }
-# Waits up to 10 s for FILE to hold exactly TEXT.
+no_chooser() { [[ -z "$(choosers)" ]]; }
+chooser_gone() {
+  eventually "$X_WAIT" no_chooser && return 0
+  echo "the chooser is still there after ${X_WAIT}s"
+  return 1
+}
+# Whether FILE comes to hold exactly TEXT; if not, what it holds.
+file_holds() { [[ -f "$1" && "$(cat "$1")" == "$2" && $(stat -c %s "$1") -eq ${#2} ]]; }
 holds() {
-  local i
-  for ((i = 0; i < 100; i++)); do
-    [[ -f "$1" && "$(cat "$1")" == "$2" && $(stat -c %s "$1") -eq ${#2} ]] && return 0
-    sleep 0.1
-  done
+  eventually "$X_WAIT" file_holds "$1" "$2" && return 0
+  if [[ -f "$1" ]]; then echo "$1 holds $(printf '%q' "$(head -c 200 "$1")")"; else echo "no $1"; fi
   return 1
 }
 list() {  # list FROM TO: a listing in the output area

@@ -25,7 +25,7 @@ trap cleanup EXIT
 
 "$program" >"$work/program.log" 2>&1 &
 PROGRAM_PID=$!
-if ! WINDOW=$(wait_for_window "Тарвело" 120); then
+if ! WINDOW=$(wait_for_window "Тарвело"); then
   echo "the program's output:"; cat "$work/program.log"
   exit 1
 fi
@@ -47,16 +47,15 @@ primary_holds() { [[ "$(xclip -o -selection primary 2>/dev/null)" == "$1" ]]; }
 # What the area holds, through the clipboard; AREA_TEXT.
 read_area() {
   printf '' | xclip -selection clipboard
-  eventually 20 clipboard_holds "" || true
+  eventually 180 clipboard_holds "" || true
   click_area 400 300
   key ctrl+a ctrl+c
   AREA_TEXT=""
-  local i
-  for ((i = 0; i < 100; i++)); do
-    AREA_TEXT=$(xclip -o -selection clipboard 2>/dev/null || true)
-    [[ -n "$AREA_TEXT" ]] && return 0
-    sleep 0.1
-  done
+  eventually 180 area_copied || echo "nothing came to the clipboard from the area"
+}
+area_copied() {
+  AREA_TEXT=$(xclip -o -selection clipboard 2>/dev/null || true)
+  [[ -n "$AREA_TEXT" ]]
 }
 area_holds() {
   read_area
@@ -67,7 +66,7 @@ area_holds() {
 # Puts text into the area in place of all it has, through the clipboard.
 set_area() {
   printf '%s' "$1" | xclip -selection clipboard
-  eventually 20 clipboard_holds "$1" || echo "the clipboard does not hold what xclip was given"
+  eventually 180 clipboard_holds "$1" || echo "the clipboard does not hold what xclip was given"
   click_area 400 300
   key ctrl+a ctrl+v
 }
@@ -77,9 +76,9 @@ start_peer() {
   : >"$work/peer.log"
   "$peer" "$@" >"$work/peer.log" 2>&1 &
   PEER_PID=$!
-  PEER=$(wait_for_window "Peer" 120) || { cat "$work/peer.log"; exit 1; }
+  PEER=$(wait_for_window "Peer") || { cat "$work/peer.log"; exit 1; }
   xdotool windowmove --sync "$PEER" 900 200 2>/dev/null || xdotool windowmove "$PEER" 900 200
-  eventually 60 peer_said "shown" || true
+  eventually 180 peer_said "shown" || echo "the peer did not say it was shown"
   sleep 0.5
 }
 stop_peer() {
@@ -89,18 +88,27 @@ stop_peer() {
 }
 peer_said() { grep -qx -- "$1" "$work/peer.log"; }
 peer_says() {
-  eventually 60 peer_said "$1" && return 0
+  eventually 180 peer_said "$1" && return 0
   echo "the peer said: $(tr '\n' '|' <"$work/peer.log")"
   return 1
 }
 
 # A drag by the mouse, from a point to a point on the screen, in steps, as a
-# hand moves.
+# hand moves; after the first steps, COMMAND..., if given, is waited for (the
+# source saying its drag has begun).
 drag_on_screen() {
   local x0=$1 y0=$2 x1=$3 y1=$4 i
+  shift 4
   xdotool mousemove "$x0" "$y0"; sleep 0.3
   xdotool mousedown 1; sleep 0.3
-  for ((i = 1; i <= 20; i++)); do
+  for ((i = 1; i <= 3; i++)); do
+    xdotool mousemove "$((x0 + (x1 - x0) * i / 20))" "$((y0 + (y1 - y0) * i / 20))"
+    sleep 0.1
+  done
+  if [[ $# -gt 0 ]] && ! eventually 180 "$@"; then
+    echo "the drag did not begin: $*"
+  fi
+  for ((i = 4; i <= 20; i++)); do
     xdotool mousemove "$((x0 + (x1 - x0) * i / 20))" "$((y0 + (y1 - y0) * i / 20))"
     sleep 0.1
   done
@@ -116,7 +124,8 @@ window_origin() {  # ORIGIN_X, ORIGIN_Y: the client area's top-left on screen
 drag_from_peer_to_area() {
   window_origin "$PEER"; local px=$((ORIGIN_X + 150)) py=$((ORIGIN_Y + 100))
   window_origin "$WINDOW"
-  drag_on_screen "$px" "$py" "$((ORIGIN_X + 192 + $1))" "$((ORIGIN_Y + 32 + $2))"
+  drag_on_screen "$px" "$py" "$((ORIGIN_X + 192 + $1))" "$((ORIGIN_Y + 32 + $2))" \
+    peer_said dragging
 }
 
 x200=$(printf 'x%.0s' {1..200})
@@ -149,15 +158,15 @@ stop_peer
 # --- The primary selection -----------------------------------------------------
 set_area "abc def"
 printf 'PRIM' | xclip -selection primary
-eventually 20 primary_holds PRIM || echo "the primary selection does not hold what xclip was given"
+eventually 180 primary_holds PRIM || echo "the primary selection does not hold what xclip was given"
 # Line 1's start is 4 pixels in; the middle click lands before "abc".
 click_area 2 8 2
 check "a middle click pastes the primary selection where clicked" area_holds "PRIMabc def"
 key ctrl+a
-check "Ctrl+A makes the text the primary selection" eventually 20 primary_holds "PRIMabc def"
+check "Ctrl+A makes the text the primary selection" eventually 180 primary_holds "PRIMabc def"
 click_area 400 300
 key ctrl+Home shift+End
-check "Shift+End makes the selection the primary selection" eventually 20 primary_holds "PRIMabc def"
+check "Shift+End makes the selection the primary selection" eventually 180 primary_holds "PRIMabc def"
 set_area "abc def"
 window_origin "$WINDOW"
 # A mouse drag over "abc" from the line's start.
@@ -166,11 +175,11 @@ sleep 0.3
 xdotool mousemove "$((ORIGIN_X + 192 + 60))" "$((ORIGIN_Y + 32 + 8))"; sleep 0.3
 xdotool mousemove "$((ORIGIN_X + 192 + 400))" "$((ORIGIN_Y + 32 + 8))"; sleep 0.3
 xdotool mouseup 1; sleep 0.3
-check "a mouse drag makes the selection the primary selection" eventually 20 primary_holds "abc def"
+check "a mouse drag makes the selection the primary selection" eventually 180 primary_holds "abc def"
 # Past the limit a middle click takes what fits, as typing does.
 set_area "$x200"
 printf '%s' "$(printf 'z%.0s' {1..100})" | xclip -selection primary
-eventually 20 primary_holds "$(printf 'z%.0s' {1..100})" || true
+eventually 180 primary_holds "$(printf 'z%.0s' {1..100})" || true
 click_area 2 8 2
 check "a middle click at the limit takes what fits" area_holds "$(printf 'z%.0s' {1..56})$x200"
 

@@ -38,13 +38,13 @@ export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_CACHE_HOME="$w
 mkdir -p "$HOME"
 ibus-daemon --panel=disable --daemonize --replace >"$work/ibus.log" 2>&1
 ibus_up() { ibus address 2>/dev/null | grep -q unix; }
-eventually 120 ibus_up || { echo "ibus-daemon did not start:"; cat "$work/ibus.log"; exit 1; }
+eventually 180 ibus_up || { echo "ibus-daemon did not start:"; cat "$work/ibus.log"; exit 1; }
 ibus list-engine 2>/dev/null | grep -qw hangul || { echo "SKIP: IBus has no Hangul engine (ibus-hangul)"; exit 0; }
 engine_is() { [[ "$(ibus engine 2>/dev/null)" == "$1" ]]; }
 # Sets the engine for every window (IBus's global engine), waiting for it.
 use_engine() {
   local i
-  for ((i = 0; i < 120; i++)); do
+  for ((i = 0; i < 180; i++)); do
     ibus engine "$1" >/dev/null 2>&1 && engine_is "$1" && return 0
     sleep 1
   done
@@ -60,7 +60,7 @@ start() {
   shift
   "$@" >"$work/$title.log" 2>&1 &
   PIDS+=($!)
-  WINDOW=$(wait_for_window "$title" 120) || { cat "$work/$title.log"; exit 1; }
+  WINDOW=$(wait_for_window "$title") || { cat "$work/$title.log"; exit 1; }
   xdotool windowactivate --sync "$WINDOW" 2>/dev/null || true
 }
 click_at() { xdotool mousemove --window "$WINDOW" "$1" "$2" click 1; sleep 0.3; }
@@ -92,8 +92,9 @@ click_at 290 20  # after "f"
 xdotool key space
 sleep 0.5
 use_engine xkb:us::eng
-field_said() { grep -q "^text: " "$work/Peer.log"; }
-eventually 60 field_said || true
+# The space typed last ends the field's text once it has come.
+field_done() { grep "^text: " "$work/Peer.log" | tail -n 1 | grep -q ' $'; }
+eventually 180 field_done || echo "the Qt field's text did not come to end with the space typed"
 field_text=$(grep "^text: " "$work/Peer.log" | tail -n 1 | sed 's/^text: //')
 echo "the Qt field ends with $(printf '%q' "$field_text")"
 kill "${PIDS[-1]}" 2>/dev/null || true
@@ -109,10 +110,9 @@ sleep 0.3
 # What the line shows right of the caret, before and while composing.
 before=$(pixels 200 36 150 12)
 type_hangul gk  # ㅎ, ㅏ: "하" composed, nothing committed yet
-composing=$(pixels 200 36 150 12)
-clipboard_holds() { [[ "$(xclip -o -selection clipboard 2>/dev/null)" == "$1" ]]; }
+composition_drawn() { [[ "$(pixels 200 36 150 12)" != "$before" ]]; }
 check "the composition is drawn at the caret, moving the line's text on" \
-  test "$before" != "$composing"
+  eventually 180 composition_drawn
 xdotool type --delay 150 -- srm  # "한" committed, "그" composing
 sleep 0.5
 click_at $((192 + 4 + 300)) 40  # after "f"
@@ -124,12 +124,11 @@ read_area() {
   click_at 400 300
   xdotool key ctrl+a ctrl+c
   AREA_TEXT=""
-  local i
-  for ((i = 0; i < 100; i++)); do
-    AREA_TEXT=$(xclip -o -selection clipboard 2>/dev/null || true)
-    [[ -n "$AREA_TEXT" ]] && return 0
-    sleep 0.1
-  done
+  eventually 180 area_copied || echo "nothing came to the clipboard from the area"
+}
+area_copied() {
+  AREA_TEXT=$(xclip -o -selection clipboard 2>/dev/null || true)
+  [[ -n "$AREA_TEXT" ]]
 }
 area_ends_as_the_field() {
   read_area

@@ -56,18 +56,23 @@ press_save() { click 88 116; }
 press_exit() { click 88 148; }
 
 # Presses «Сними» and waits for the save dialog; DIALOG is its window.
+# What is typed next goes to the dialog once it has the keyboard.
 open_save_dialog() {
-  local before i
+  local before
   before=$(visible_windows '.' | sort)
   press_save
   DIALOG=""
-  for ((i = 0; i < 100; i++)); do
+  new_window_focused() {
     DIALOG=$(comm -13 <(echo "$before") <(visible_windows '.' | sort) | head -n 1)
-    [[ -n "$DIALOG" ]] && break
-    sleep 0.1
-  done
-  [[ -n "$DIALOG" ]] || { echo "no save dialog appeared"; return 1; }
-  sleep 0.5
+    [[ -n "$DIALOG" && "$(xdotool getwindowfocus 2>/dev/null)" == "$DIALOG" ]]
+  }
+  eventually "$X_WAIT" new_window_focused && { sleep 0.5; return 0; }
+  if [[ -n "$DIALOG" ]]; then
+    echo "the save dialog $DIALOG did not take the keyboard within ${X_WAIT}s"
+  else
+    echo "no save dialog appeared within ${X_WAIT}s"
+  fi
+  return 1
 }
 
 # Saves through the real dialog under the name given.
@@ -90,12 +95,10 @@ read_geometry() {
 
 # The window manager hands the focus to the error box once it is up.
 box_has_the_focus() {
-  local box i
+  local box
   box=$(visible_windows '^Тарвело$' | grep -vx "$WINDOW" | head -n 1)
-  for ((i = 0; i < 50; i++)); do
-    [[ -n "$box" && "$(xdotool getwindowfocus 2>/dev/null)" == "$box" ]] && return 0
-    sleep 0.1
-  done
+  box_focused() { [[ -n "$box" && "$(xdotool getwindowfocus 2>/dev/null)" == "$box" ]]; }
+  eventually "$X_WAIT" box_focused && return 0
   echo "the focus is on $(xdotool getwindowfocus 2>/dev/null), not on the box $box"
   return 1
 }
@@ -174,7 +177,7 @@ clipboard_holds() { [[ "$(xclip -o -selection clipboard 2>/dev/null)" == "$1" ]]
 paste_into_area() {
   printf '%s' "$1" | xclip -selection clipboard
   # xclip takes the clipboard in a process of its own, after it has returned.
-  eventually 10 clipboard_holds "$1" || echo "the clipboard does not hold what xclip was given"
+  eventually "$X_WAIT" clipboard_holds "$1" || echo "the clipboard does not hold what xclip was given"
   click 300 100
   key ctrl+a Delete ctrl+v
 }

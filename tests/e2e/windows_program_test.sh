@@ -164,30 +164,35 @@ not_read_only() {
 # Presses keys in the output area and waits for the caret's event
 # (EVENT_OBJECT_LOCATIONCHANGE of OBJID_CARET), as a screen reader waits for
 # it before it reads; then reads the edit messages into $work/edit.txt.
-keys_then_caret_event() {
-  local watcher i seen=0 started=$SECONDS
-  probe wait-event caret "$area" 30000 >"$work/event.txt" &
-  watcher=$!
-  # A Wine process may take many seconds to start on a busy machine: the
-  # keys go once the probe listens.
-  for ((i = 0; i < 1200; i++)); do
-    grep -q watching "$work/event.txt" && break
-    kill -0 "$watcher" 2>/dev/null || break
-    sleep 0.1
-  done
-  if ! grep -q watching "$work/event.txt"; then
-    if kill -0 "$watcher" 2>/dev/null; then
-      kill "$watcher" 2>/dev/null || true
-      wait "$watcher" 2>/dev/null || true
-      echo "the probe did not start listening in $((SECONDS - started)) s"
-    else
-      wait "$watcher" || seen=$?
-      echo "the probe ended with exit code $seen after $((SECONDS - started)) s, before it listened: $(cat "$work/event.txt")"
-    fi
-    return 1
+# start_watching FILE PROBE-ARGUMENT...: starts the probe in the background
+# (WATCHER), its output in FILE, and waits until it says it is watching: a
+# Wine process may take many seconds to start on a busy machine. FILE is
+# emptied first, here: the background job's own redirection may come after
+# the first look at it, which would find an earlier probe's words.
+start_watching() {
+  local file=$1 started=$SECONDS code=0
+  shift
+  : >"$file"
+  probe "$@" >"$file" &
+  WATCHER=$!
+  watching_or_ended() { grep -q watching "$file" || ! kill -0 "$WATCHER" 2>/dev/null; }
+  eventually "$X_WAIT" watching_or_ended
+  grep -q watching "$file" && return 0
+  if kill -0 "$WATCHER" 2>/dev/null; then
+    kill "$WATCHER" 2>/dev/null || true
+    wait "$WATCHER" 2>/dev/null || true
+    echo "the probe did not start listening in $((SECONDS - started)) s"
+  else
+    wait "$WATCHER" || code=$?
+    echo "the probe ended with exit code $code after $((SECONDS - started)) s, before it listened: $(cat "$file")"
   fi
+  return 1
+}
+keys_then_caret_event() {
+  local seen=0
+  start_watching "$work/event.txt" wait-event caret "$area" $((X_WAIT * 1000)) || return 1
   key "$@"
-  wait "$watcher" || seen=$?
+  wait "$WATCHER" || seen=$?
   probe edit "$area" >"$work/edit.txt"
   [[ $seen -eq 0 ]] || { echo "no caret event after $*"; return 1; }
 }
@@ -312,7 +317,7 @@ check "WM_GETTEXT gives the same text" text_is "$area" "$(listing 1 10)"
 if ((dpi != 96)); then
   xdotool windowactivate --sync "$WINDOW" 2>/dev/null || true
   key alt+F4
-  wait_for_exit "$PROGRAM_PID" 30
+  wait_for_exit "$PROGRAM_PID"
   check "Alt+F4 ends the program with exit code 0" test "$EXIT_CODE" -eq 0
   echo "$passes passed, $failures failed"
   [[ $failures -eq 0 ]]
@@ -469,16 +474,11 @@ check "a full name in a Cyrillic folder: Броеви/листа.txt holds the l
 
 # --- 1..10^6: how long «Почни» takes, and the whole listing saved --------------------
 check "До takes 1000000" fill "$to" 1000000
-probe wait-tail "1000000  " 300000 >"$work/seen.txt" &
-watcher=$!
-for ((i = 0; i < 100; i++)); do
-  grep -q watching "$work/seen.txt" && break
-  sleep 0.1
-done
+watched=0
+start_watching "$work/seen.txt" wait-tail "1000000  " 300000 || watched=1
 clicked=$(now_ms)
 click_control "$start_button"
-watched=0
-wait "$watcher" || watched=$?
+((watched != 0)) || wait "$WATCHER" || watched=$?
 check "the probe sees the last number" test "$watched" -eq 0
 seen=$(awk -F'\t' '$1 == "seen" { print $2 }' "$work/seen.txt")
 [[ -n "$seen" ]] && echo "«Почни» on 1..1000000 under Wine: $((seen - clicked)) ms (from the click to the last number seen)"
@@ -501,14 +501,14 @@ check "and saves it whole, in the dialog's last folder" \
 # --- Alt+F4 ends it with exit code 0 ---------------------------------------------------
 xdotool windowactivate --sync "$WINDOW" 2>/dev/null || true
 key alt+F4
-wait_for_exit "$PROGRAM_PID" 30
+wait_for_exit "$PROGRAM_PID"
 check "Alt+F4 ends the program with exit code 0" test "$EXIT_CODE" -eq 0
 
 # --- So does «Излез» -----------------------------------------------------------------------
 start_program
 echo "start-up under Wine, a second time: $START_UP_MS ms"
 click_control "$exit_button"
-wait_for_exit "$PROGRAM_PID" 30
+wait_for_exit "$PROGRAM_PID"
 check "«Излез» ends the program with exit code 0" test "$EXIT_CODE" -eq 0
 check "and its window is gone" probe wait-gone 5000
 
@@ -519,12 +519,8 @@ if [[ "$part" == full-range ]]; then
   start_program
   check "Од takes -2147483648" fill "$from" -2147483648
   check "До takes 2147483647" fill "$to" 2147483647
-  probe wait-tail "2147483647  " 600000 >"$work/seen.txt" &
-  watcher=$!
-  for ((i = 0; i < 600; i++)); do
-    grep -q watching "$work/seen.txt" && break
-    sleep 0.1
-  done
+  watched=0
+  start_watching "$work/seen.txt" wait-tail "2147483647  " 600000 || watched=1
   # The cursor the X server shows, as the user sees it, by a probe of the
   # Linux side: the pointer rests on «Почни» with the cursor it shows there,
   # and the listing's wait cursor comes and goes.
@@ -534,14 +530,13 @@ if [[ "$part" == full-range ]]; then
     sleep 0.5
     "$work/cursor_probe" 120 900 >"$work/cursor.txt" 2>&1 &
     cursor_probe=$!
-    eventually 60 grep -qx ready "$work/cursor.txt" || echo "the cursor probe did not start"
+    eventually "$X_WAIT" grep -qx ready "$work/cursor.txt" || echo "the cursor probe did not start"
   else
     cat "$work/cc.log"
   fi
   clicked=$(now_ms)
   click_control "$start_button"
-  watched=0
-  wait "$watcher" || watched=$?
+  ((watched != 0)) || wait "$WATCHER" || watched=$?
   check "«Почни» lists the full range" test "$watched" -eq 0
   [[ -n "$cursor_probe" ]] && { wait "$cursor_probe" || true; }
   check "the wait cursor shows while it lists, and goes when it is done" \

@@ -16,6 +16,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../support/x-session.sh"
 source "$here/../support/wine-session.sh"
 source "$here/../support/checks.sh"
+# The probes' bound on each wait, as the X session's: minutes, for a machine
+# whose every core is busy.
+wait_ms=$((X_WAIT * 1000))
 
 # The X server first: it sets a trap of its own, which cleanup replaces.
 start_x_session  # for the wizards, Notepad and the program
@@ -93,9 +96,9 @@ shown_by_notepad() {  # shown_by_notepad PACKAGED SOURCE
   local file
   file=$(basename "$1")
   # Notepad names the file in its title, with or without the extension.
-  package_probe notepad.exe shown "${file%.txt}" 30000 >"$work/shown.txt" || shown=$?
+  package_probe notepad.exe shown "${file%.txt}" "$wait_ms" >"$work/shown.txt" || shown=$?
   on_wine taskkill /im notepad.exe >/dev/null 2>&1 || true
-  package_probe notepad.exe wait-exit 30000 || true
+  package_probe notepad.exe wait-exit "$wait_ms" || true
   [[ $shown -eq 0 ]] && cmp -s "$work/shown.txt" <(as_shown "$2") ||
     { echo "Notepad shows:"; cut -c 1-300 "$work/shown.txt"; return 1; }
 }
@@ -134,13 +137,13 @@ entry_in_macedonian() { uninstall_entry | cyrillic_beside_name; }
 close_program() {
   local window attempt
   for ((attempt = 0; attempt < 5; attempt++)); do
-    window=$(wait_for_window Тарвело 10) || return 1
+    window=$(wait_for_window Тарвело) || return 1
     xdotool windowactivate --sync "$window" 2>/dev/null || true
     sleep 0.5
     xdotool key alt+F4
     probe wait-gone 3000 && break
   done
-  package_probe tarvelo.exe wait-exit 30000
+  package_probe tarvelo.exe wait-exit "$wait_ms"
 }
 
 # The pages of a wizard, walked through to its end or to a message box:
@@ -153,13 +156,13 @@ walk() {
   wizard=$!
   go_on "$2" "$3"
 }
-go_on() { package_probe "$2" walk 30000 >>"$1"; }
+go_on() { package_probe "$2" walk "$wait_ms" >>"$1"; }
 finished() {  # finished PID: the program ends with exit code 0
-  wait_for_exit "$1" 60 || return 1
+  wait_for_exit "$1" || return 1
   [[ $EXIT_CODE -eq 0 ]] || { echo "exit code $EXIT_CODE"; return 1; }
 }
 failed() {  # failed PID: the program ends with another exit code
-  wait_for_exit "$1" 60 || return 1
+  wait_for_exit "$1" || return 1
   [[ $EXIT_CODE -ne 0 ]] || { echo "exit code 0"; return 1; }
 }
 
@@ -217,8 +220,8 @@ check "or to run silently" \
   registered QuietUninstallString '"\"C:\\Program Files\\Tarvelo\\Uninstall.exe\" /S"'
 
 # start.exe waits when it cannot start the target (its error box).
-timeout 60 "$runner" "$prefix" start /unix "$menu/Тарвело.lnk" >/dev/null 2>&1 || true
-check "the Start menu entry starts the installed program" probe wait-window 30000
+timeout "$X_WAIT" "$runner" "$prefix" start /unix "$menu/Тарвело.lnk" >/dev/null 2>&1 || true
+check "the Start menu entry starts the installed program" probe wait-window "$wait_ms"
 
 # --- While the program runs ---------------------------------------------------------
 code=0
@@ -236,7 +239,7 @@ walk mk_MK "$work/mk-uninstall.txt" uninstall.exe "$folder/Uninstall.exe" || cod
 check "the uninstaller, with the program open, asks to close it" test "$code" -eq 4
 check "having removed nothing yet" installed
 check "and the program closes" close_program
-check "after which it goes on when told to try again" package_probe uninstall.exe answer 4 30000
+check "after which it goes on when told to try again" package_probe uninstall.exe answer 4 "$wait_ms"
 check "to its end" go_on "$work/mk-uninstall.txt" uninstall.exe
 check "and returns 0" finished "$wizard"
 check "when the program, its Start menu entries and its entry in Apps are gone" uninstalled
@@ -251,7 +254,7 @@ check "and returns 0" finished "$wizard"
 check "every page in Macedonian" in_macedonian "$work/mk-install.txt"
 check "naming the program, not NSIS, at the foot of the pages" branded "$work/mk-install.txt"
 check "with the licence as it is" licence_shown "$work/mk-install.txt"
-check "Its finish page starts the program" probe wait-window 30000
+check "Its finish page starts the program" probe wait-window "$wait_ms"
 check "which closes" close_program
 check "The installation is complete" installed
 check "and the uninstaller's Start menu entry is in Macedonian" entry_in_macedonian
@@ -260,7 +263,7 @@ check "and the uninstaller's Start menu entry is in Macedonian" entry_in_macedon
 # between Wine's releases.
 check "The uninstaller's Start menu entry starts it, in English" \
   walk en_US "$work/en-uninstall.txt" uninstall.exe start /wait /unix "$menu/$(uninstall_entry)"
-check "and it ends" wait_for_exit "$wizard" 60
+check "and it ends" wait_for_exit "$wizard"
 check "when everything is gone, the Macedonian entry too" uninstalled
 check "every page in English" in_english "$work/en-uninstall.txt"
 
@@ -292,11 +295,11 @@ code=0
 walk en_US "$work/en-install-open.txt" "$name.exe" "$installer" || code=$?
 check "The installer, with the program open, asks to close it" test "$code" -eq 4
 check "in English" in_english "$work/en-install-open.txt"
-check "and, told to cancel, stops" package_probe "$name.exe" answer 2 30000
-check "and closes" package_probe "$name.exe" close 30000
+check "and, told to cancel, stops" package_probe "$name.exe" answer 2 "$wait_ms"
+check "and closes" package_probe "$name.exe" close "$wait_ms"
 check "with an exit code that says so" failed "$wizard"
 check "leaving the installation as it was" installed
-check "and the program open" probe wait-window 30000
+check "and the program open" probe wait-window "$wait_ms"
 check "which closes" close_program
 
 echo "$passes passed, $failures failed"

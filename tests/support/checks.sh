@@ -1,7 +1,9 @@
 # Sourced by the end-to-end tests: named checks, counted.
 #   check DESCRIPTION COMMAND...   runs COMMAND, prints ok or FAILED
 #   eventually SECONDS COMMAND...  whether COMMAND comes to hold within
-#                                  SECONDS (a save that takes its time)
+#                                  SECONDS (a save that takes its time;
+#                                  waits.sh)
+source "$(dirname "${BASH_SOURCE[0]}")/waits.sh"
 passes=0 failures=0
 check() {
   if "${@:2}"; then
@@ -13,11 +15,3 @@ check() {
   fi
 }
 
-eventually() {
-  local end=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    ((SECONDS < end)) || return 1
-    sleep 0.1
-  done
-}

@@ -7,8 +7,14 @@
 #   wait_for_exit PID [S]    waits for PID (a child of this shell) to end and
 #                            sets EXIT_CODE; call it directly, not in $(...)
 #   visible_windows PATTERN  the ids of the visible windows whose title matches
-#   windows_titled NAME N    waits up to 10 s for N visible windows titled NAME
-#   window_gone ID           waits up to 10 s for the window to leave the screen
+#   windows_titled NAME N    waits for N visible windows titled NAME
+#   window_gone ID           waits for the window to leave the screen
+#
+# Each wait is for its condition, up to S seconds or else X_WAIT, bounds for
+# a machine whose every core is busy (waits.sh); one that ends without it
+# says what did not come.
+source "$(dirname "${BASH_SOURCE[0]}")/waits.sh"
+X_WAIT=180
 
 start_x_session() {
   local fd_file
@@ -16,12 +22,12 @@ start_x_session() {
   # -displayfd picks a free display number without races between tests.
   Xvfb -displayfd 3 -screen 0 "${X_SCREEN:-1280x1024x24}" -nolisten tcp 3>"$fd_file" >/dev/null 2>&1 &
   X_SERVER_PID=$!
-  local i
-  for ((i = 0; i < 100; i++)); do
-    [[ -s "$fd_file" ]] && break
-    sleep 0.1
-  done
-  [[ -s "$fd_file" ]] || { echo "Xvfb did not start" >&2; return 1; }
+  # Xvfb writes the display's number once it takes connections.
+  eventually "$X_WAIT" started_or_ended "$X_SERVER_PID" test -s "$fd_file"
+  if [[ ! -s "$fd_file" ]]; then
+    x_session_not_started "$X_SERVER_PID" "Xvfb" "named its display"
+    return 1
+  fi
   export DISPLAY=":$(head -n 1 "$fd_file")"
   rm -f "$fd_file"
   trap stop_x_session EXIT
@@ -29,13 +35,26 @@ start_x_session() {
   X_CONFIG_HOME=$(mktemp -d)
   XDG_CONFIG_HOME="$X_CONFIG_HOME" openbox >/dev/null 2>&1 &
   WINDOW_MANAGER_PID=$!
-  # The window manager is up once it owns the screen's WM selection.
-  for ((i = 0; i < 100; i++)); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
-    sleep 0.1
-  done
-  echo "openbox did not start" >&2
+  eventually "$X_WAIT" started_or_ended "$WINDOW_MANAGER_PID" window_manager_up
+  window_manager_up && return 0
+  x_session_not_started "$WINDOW_MANAGER_PID" "openbox" "taken the screen"
   return 1
+}
+
+# The window manager is up once it owns the screen's WM selection.
+window_manager_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+
+# started_or_ended PID COMMAND...: whether COMMAND holds, or PID has ended
+# and never will make it hold.
+started_or_ended() { "${@:2}" || ! kill -0 "$1" 2>/dev/null; }
+
+# x_session_not_started PID NAME WHAT: says why NAME has not WHAT.
+x_session_not_started() {
+  if kill -0 "$1" 2>/dev/null; then
+    echo "$2 did not start: it has not $3 within ${X_WAIT}s" >&2
+  else
+    echo "$2 did not start: it ended before it had $3" >&2
+  fi
 }
 
 stop_x_session() {
@@ -45,53 +64,52 @@ stop_x_session() {
   WINDOW_MANAGER_PID= X_SERVER_PID= X_CONFIG_HOME=
 }
 
+# A window that goes while xdotool looks at it makes it fail, so a failed
+# look counts as no answer and is tried again.
+visible_windows() { xdotool search --onlyvisible --name "$1" 2>/dev/null || true; }
+
+# Sets WINDOW_FOUND to the first visible window titled NAME.
+window_titled() {
+  WINDOW_FOUND=$(visible_windows "^$1\$" | head -n 1)
+  [[ -n "$WINDOW_FOUND" ]]
+}
+window_count_is() {
+  WINDOW_COUNT=$(visible_windows "^$1\$" | wc -l)
+  [[ "$WINDOW_COUNT" -eq "$2" ]]
+}
+window_on_screen() { visible_windows '.' | grep -qx "$1"; }
+process_ended() { ! kill -0 "$1" 2>/dev/null; }
+
 wait_for_window() {
-  local name=$1 seconds=${2:-20} id i
-  for ((i = 0; i < seconds * 10; i++)); do
-    id=$( (xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null || true) | head -n 1)
-    [[ -n "$id" ]] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
+  local name=$1 seconds=${2:-$X_WAIT}
+  if eventually "$seconds" window_titled "$name"; then
+    echo "$WINDOW_FOUND"
+    return 0
+  fi
   echo "no window titled '$name' appeared within ${seconds}s" >&2
   return 1
 }
 
 wait_for_exit() {
-  local pid=$1 seconds=${2:-20} i
-  for ((i = 0; i < seconds * 10; i++)); do
-    if ! kill -0 "$pid" 2>/dev/null; then
-      EXIT_CODE=0
-      wait "$pid" || EXIT_CODE=$?
-      return 0
-    fi
-    sleep 0.1
-  done
+  local pid=$1 seconds=${2:-$X_WAIT}
+  if eventually "$seconds" process_ended "$pid"; then
+    EXIT_CODE=0
+    wait "$pid" || EXIT_CODE=$?
+    return 0
+  fi
   echo "process $pid did not end within ${seconds}s" >&2
   kill "$pid" 2>/dev/null
   return 1
 }
 
-# A window that goes while xdotool looks at it makes it fail, so a failed
-# look counts as no answer and is tried again.
-visible_windows() { xdotool search --onlyvisible --name "$1" 2>/dev/null || true; }
-
 windows_titled() {
-  local i count
-  for ((i = 0; i < 100; i++)); do
-    count=$(visible_windows "^$1\$" | wc -l)
-    [[ "$count" -eq "$2" ]] && return 0
-    sleep 0.1
-  done
-  echo "$count windows titled $1"
+  eventually "$X_WAIT" window_count_is "$1" "$2" && return 0
+  echo "$WINDOW_COUNT windows titled $1 after ${X_WAIT}s, not $2"
   return 1
 }
 
 window_gone() {
-  local i
-  for ((i = 0; i < 100; i++)); do
-    visible_windows '.' | grep -qx "$1" || return 0
-    sleep 0.1
-  done
-  echo "window $1 is still there"
+  eventually "$X_WAIT" eval "! window_on_screen $1" && return 0
+  echo "window $1 is still there after ${X_WAIT}s"
   return 1
 }

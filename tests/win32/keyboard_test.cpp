@@ -26,7 +26,7 @@ std::pair<DWORD, DWORD> Selection(HWND field) {
 }
 
 bool FocusIs(HWND window) {
-  return PumpUntil([window] { return GetFocus() == window; }, std::chrono::seconds(5));
+  return PumpUntil([window] { return GetFocus() == window; });
 }
 
 // A key held with a modifier (VK_MENU for Alt, VK_CONTROL for Ctrl).
@@ -60,8 +60,7 @@ TEST_F(Keyboard, TabSelectsAFieldsWholeText) {
   EXPECT_EQ(Selection(Form().Edit1->Handle()), std::make_pair(DWORD{0}, DWORD{2}));
   // Typing then replaces it.
   SendKey('7');
-  ASSERT_TRUE(PumpUntil([this] { return Form().Edit1->Text() == "7"; }, std::chrono::seconds(5)))
-      << Form().Edit1->Text();
+  ASSERT_TRUE(PumpUntil([this] { return Form().Edit1->Text() == "7"; })) << Form().Edit1->Text();
 }
 
 TEST_F(Keyboard, ShiftTabSelectsToo) {
@@ -116,7 +115,7 @@ TEST_P(ButtonKey, PressesTheFocusedButtonOnce) {
   SetFocus(Form().Button1->Handle());
   ASSERT_TRUE(FocusIs(Form().Button1->Handle()));
   SendKey(GetParam().key);
-  EXPECT_TRUE(PumpUntil([&clicks] { return clicks > 0; }, std::chrono::seconds(5)));
+  EXPECT_TRUE(PumpUntil([&clicks] { return clicks > 0; }));
   PumpFor(std::chrono::milliseconds(200));
   EXPECT_EQ(clicks, 1);
 }
@@ -193,8 +192,7 @@ TEST_F(Keyboard, EnterOnStartRunsTheListing) {
   SetFocus(Form().Button1->Handle());
   ASSERT_TRUE(FocusIs(Form().Button1->Handle()));
   SendKey(VK_RETURN);
-  ASSERT_TRUE(PumpUntil([this] { return Form().re1->Text().ToString() == "3  4  5  "; },
-                        std::chrono::seconds(5)))
+  ASSERT_TRUE(PumpUntil([this] { return Form().re1->Text().ToString() == "3  4  5  "; }))
       << Form().re1->Text().ToString();
   EXPECT_TRUE(window_.Errors().empty());
 }

@@ -17,10 +17,15 @@
 
 namespace win32_test {
 
+// How long a test waits for what should come before calling it a fault: on a
+// machine whose every core is busy, a window or a dialog under Wine may take
+// many seconds.
+inline constexpr std::chrono::minutes kWaitBound{3};
+
 // Handles the GUI thread's messages as the loop does, until done() holds or
 // the time is up. Says whether done() came to hold.
 inline bool PumpUntil(const std::function<bool()>& done,
-                      std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+                      std::chrono::milliseconds timeout = kWaitBound) {
   const auto end = std::chrono::steady_clock::now() + timeout;
   for (;;) {
     components::TApplication::ProcessMessages();
@@ -132,7 +137,7 @@ class ModalWatcher {
   // window (#32770) of the GUI thread.
   explicit ModalWatcher(std::function<void(HWND)> act)
       : guiThread_(GetCurrentThreadId()), thread_([this, act = std::move(act)] {
-          const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+          const auto end = std::chrono::steady_clock::now() + kWaitBound;
           while (!stop_ && std::chrono::steady_clock::now() < end) {
             HWND found = nullptr;
             EnumThreadWindows(guiThread_, &FindDialog, reinterpret_cast<LPARAM>(&found));
@@ -147,12 +152,17 @@ class ModalWatcher {
         }) {}
   ~ModalWatcher() {
     stop_ = true;
-    thread_.join();
+    if (thread_.joinable()) thread_.join();
   }
   ModalWatcher(const ModalWatcher&) = delete;
   ModalWatcher& operator=(const ModalWatcher&) = delete;
 
-  bool Seen() const { return seen_; }
+  // Whether a dialog came and was acted on. Waits for the watcher to be done:
+  // the modal loop that act ends may return before the watcher's thread does.
+  bool Seen() {
+    if (thread_.joinable()) thread_.join();
+    return seen_;
+  }
 
  private:
   static BOOL CALLBACK FindDialog(HWND window, LPARAM result) {
