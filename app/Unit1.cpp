@@ -47,7 +47,7 @@ void TForm1::Button2Click(TObject* /*Sender*/) {
   if (!SaveDialog1->Execute()) return;
   const std::string target = listing::ListingFileName(SaveDialog1->NativeFileName());
   components::TSaveProgress progress(this);
-  listing::SaveListingFile(target, re1->Text(), progress.Callback());
+  progress.Save(target, re1->Text());
 }
 
 void TForm1::Button3Click(TObject* /*Sender*/) { Close(); }

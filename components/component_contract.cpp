@@ -100,8 +100,11 @@ concept Form = requires(T& form, const T& read, int n, const std::string& text,
 };
 
 template <typename T>
-concept SaveProgress = std::constructible_from<T, TForm*> && requires(T& progress) {
-  { progress.Callback() } -> std::same_as<listing::SaveProgress>;
+concept SaveProgress = std::constructible_from<T, TForm*> &&
+    requires(T& progress, const std::string& name, const listing::AreaText& text,
+             const SaveWorker::Save& save) {
+  progress.Save(name, text);
+  progress.Run(std::uint64_t{0}, save);
 };
 
 template <typename T>

@@ -27,36 +27,60 @@ SaveProgressPolicy::Step SaveProgressPolicy::Report(std::uint64_t written, std::
   return Step::kShow;
 }
 
-bool SaveProgressPolicy::Report(std::uint64_t written, std::uint64_t total,
-                                SaveProgressWindow& window) {
-  switch (Report(written, total)) {
-    case Step::kStop:
-      return false;
-    case Step::kNone:
-      return true;
-    case Step::kOpen:
-      window.Open();
+void SaveProgressPolicy::Run(std::uint64_t total, const SaveWorker::Save& save,
+                             SaveProgressWindow& window) {
+  SaveWorker worker(total, save, [&window] { window.Wake(); });
+  std::uint64_t shown = 0;  // the reports the window has seen
+  bool allWritten = false;  // only the sync and the rename are left: no window opens
+  while (!worker.Done()) {
+    if (ending_) {
+      // Nothing more shows; the save ends as its reports stop it, or runs
+      // to its end where it cannot stop.
       break;
-    case Step::kDropCancel:
-      window.DropCancel();
+    }
+    std::optional<Clock::time_point> until;
+    if (!open_ && !allWritten) until = OpensAt();
+    window.WaitForEvents(until);
+    if (!window.OwnerRemains()) {
+      End();
+      worker.Stop();
+      window.Close();
       break;
-    case Step::kShow:
-      break;
+    }
+    if (window.CancelRequested()) {
+      Cancel();
+      worker.Stop();
+    }
+    const SaveWorker::Progress now = worker.Latest();
+    allWritten = now.written >= now.total;
+    // A report, or the moment the window opens with the one it has.
+    if (now.reports == shown && (open_ || Clock::now() < OpensAt())) continue;
+    // Once cancelled, only what the save reports after it met the stop
+    // shows: a save that can stop ends with nothing more to show.
+    if (cancelled_ && !now.pastStop) continue;
+    shown = now.reports;
+    switch (Report(now.written, now.total)) {
+      case Step::kStop:
+      case Step::kNone:
+        continue;
+      case Step::kOpen:
+        window.Open();
+        break;
+      case Step::kDropCancel:
+        window.DropCancel();
+        break;
+      case Step::kShow:
+        break;
+    }
+    window.Show(Label(now.written, now.total), Steps(now.written, now.total));
   }
-  window.Show(Label(written, total), Steps(written, total));
-  if (!window.HandleEvents()) {
-    End();
-    window.Close();
-    return false;
-  }
-  if (window.CancelRequested()) Cancel();
-  return GoesOn();
+  worker.Finish();
 }
 
 std::string SaveProgressPolicy::Label(std::uint64_t written, std::uint64_t total) const {
   std::string text = "Се зачувува: " + std::to_string(written / kMegabyte) + " од " +
                      std::to_string(total / kMegabyte) + " MB";
-  if (cancelled_) text += "\nОва зачувување не може да се прекине.";
+  if (cancelled_) text.append("\n").append(kCannotStop);
   return text;
 }
 

@@ -11,6 +11,7 @@
 
 #include "components/form_reader.h"
 #include "components/qt/form_accessible.h"
+#include "components/qt/work_area.h"
 
 namespace components {
 
@@ -26,7 +27,13 @@ TForm::TForm(std::string className) : className_(std::move(className)), client_(
 void TForm::Loaded() {
   // Until the window manager has framed the window, the client size is the
   // one the description stores; a window's position is that of its frame.
-  move(Scale(left_), Scale(top_));
+  move(DesignedPlace());
+}
+
+QPoint TForm::DesignedPlace() const {
+  // Where the scaled place would leave part of the window off the screen's
+  // work area, moved in as far as needed; its size stays.
+  return FramePlaceInWorkArea(QRect(Scale(left_), Scale(top_), Scale(width_), Scale(height_)));
 }
 
 void TForm::MissingComponent(const char* name) const {
@@ -84,7 +91,7 @@ void TForm::FitOuterSize() {
   const QSize client(Scale(width_) - frame.left() - frame.right(),
                      Scale(height_) - frame.top() - frame.bottom());
   if (client != size()) resize(client);
-  const QPoint place(Scale(left_), Scale(top_));
+  const QPoint place = DesignedPlace();
   if (frameGeometry().topLeft() != place) move(place);
 }
 

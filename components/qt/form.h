@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPoint>
 #include <QScrollArea>
 #include <QString>
 #include <string>
@@ -69,6 +70,8 @@ class TForm : public QScrollArea, public TComponent {
  private:
   [[noreturn]] void MissingComponent(const char* name) const;
   void FitOuterSize();
+  // The frame's top-left corner: the designed one, scaled, inside the work area.
+  QPoint DesignedPlace() const;
 
   std::string className_;
   int left_ = 0;

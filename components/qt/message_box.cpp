@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "components/form_description/resolution.h"
+#include "components/qt/work_area.h"
 
 namespace components {
 namespace {
@@ -131,6 +132,7 @@ void ShowErrorMessage(const std::string& caption, const std::string& text) {
   box.setWindowModality(Qt::ApplicationModal);
   ScaleIconWithTheFont(box);
   ShowTextInAView(box);
+  KeepInWorkArea(box);
   box.exec();
 }
 

@@ -25,6 +25,7 @@
 #include <algorithm>
 
 #include "components/file_types.h"
+#include "components/qt/work_area.h"
 
 namespace components {
 namespace {
@@ -272,6 +273,7 @@ bool TSaveDialog::Execute() {
   }
   dialog.KeepSaveForQuotedNames();
   dialog.FitToItsTexts();
+  KeepInWorkArea(dialog);
 
   if (dialog.exec() != QDialog::Accepted) return false;
   const QString chosen = dialog.ChosenName();

@@ -1,10 +1,16 @@
 #include "components/save_progress.h"
 
 #include <QCoreApplication>
+#include <QEvent>
+#include <QEventLoop>
 #include <QGuiApplication>
+#include <QMetaObject>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QString>
 #include <QWidget>
+
+#include "components/qt/work_area.h"
 
 namespace components {
 namespace {
@@ -29,22 +35,69 @@ void ShowNow(QProgressDialog* dialog) { static_cast<ProgressDialog*>(dialog)->Sh
 }  // namespace
 
 TSaveProgress::TSaveProgress(QWidget* window, std::chrono::milliseconds delay)
-    : window_(window != nullptr ? window->window() : nullptr), policy_(delay) {}
+    : window_(window != nullptr ? window->window() : nullptr), policy_(delay) {
+  delay_.setSingleShot(true);
+}
 
 TSaveProgress::~TSaveProgress() { delete dialog_.data(); }
 
-listing::SaveProgress TSaveProgress::Callback() {
-  return [this](std::uint64_t written, std::uint64_t total) { return Report(written, total); };
+void TSaveProgress::Save(const std::string& targetName, const listing::AreaText& text) {
+  Run(text.ByteSize(), [&targetName, &text](const listing::SaveProgress& report) {
+    listing::SaveListingFile(targetName, text, report);
+  });
 }
 
-bool TSaveProgress::Report(std::uint64_t written, std::uint64_t total) {
-  return policy_.Report(written, total, *this);
+void TSaveProgress::Run(std::uint64_t total, const SaveWorker::Save& save) {
+  // The close box and Alt+F4 are the user's: the window takes none of them
+  // during the save. The end of the session closes it all the same (Close()).
+  if (window_ != nullptr) window_->installEventFilter(&closeBlocker_);
+  struct Unblock {
+    QPointer<QWidget> window;
+    QObject* blocker;
+    ~Unblock() {
+      if (window != nullptr) window->removeEventFilter(blocker);
+    }
+  } unblock{window_, &closeBlocker_};
+  policy_.Run(total, save, *this);
 }
+
+bool TSaveProgress::CloseBlocker::eventFilter(QObject* /*watched*/, QEvent* event) {
+  if (event->type() != QEvent::Close || !event->spontaneous()) return false;
+  event->ignore();
+  return true;
+}
+
+void TSaveProgress::WaitForEvents(std::optional<Clock::time_point> until) {
+  if (until) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*until - Clock::now());
+    if (left.count() <= 0) return;
+    delay_.start(left);
+  }
+  // The window behind takes no input: before the dialog none at all, then
+  // the dialog's modality keeps it from the window.
+  QEventLoop::ProcessEventsFlags flags = QEventLoop::WaitForMoreEvents;
+  if (dialog_ == nullptr || !dialog_->isVisible()) flags |= QEventLoop::ExcludeUserInputEvents;
+  QCoreApplication::processEvents(flags);
+}
+
+void TSaveProgress::Wake() {
+  QMetaObject::invokeMethod(
+      &wakes_, [] {}, Qt::QueuedConnection);
+}
+
+bool TSaveProgress::OwnerRemains() { return window_ != nullptr && window_->isVisible(); }
 
 void TSaveProgress::DropCancel() {
   // The dialog hid itself on the cancel: back, with nothing to press.
   dialog_->setCancelButton(nullptr);
   ShowNow(dialog_);
+  // The keyboard goes to the bar, named by what the label now says, so that
+  // a screen reader reads that the save cannot stop where the button was.
+  if (auto* bar = dialog_->findChild<QProgressBar*>()) {
+    bar->setAccessibleName(QString::fromUtf8(SaveProgressPolicy::kCannotStop));
+    bar->setFocusPolicy(Qt::StrongFocus);
+    bar->setFocus();
+  }
 }
 
 void TSaveProgress::Show(const std::string& label, int steps) {
@@ -52,12 +105,7 @@ void TSaveProgress::Show(const std::string& label, int steps) {
   dialog_->setValue(steps);
 }
 
-bool TSaveProgress::HandleEvents() {
-  QCoreApplication::processEvents();
-  return dialog_ != nullptr && window_ != nullptr && window_->isVisible();
-}
-
-bool TSaveProgress::CancelRequested() { return dialog_->wasCanceled(); }
+bool TSaveProgress::CancelRequested() { return dialog_ != nullptr && dialog_->wasCanceled(); }
 
 void TSaveProgress::Close() { delete dialog_.data(); }
 
@@ -71,6 +119,7 @@ void TSaveProgress::Open() {
   dialog_->setAutoReset(false);
   // Shown now, not when Qt's own estimate of the remaining time says so.
   dialog_->setMinimumDuration(0);
+  KeepInWorkArea(*dialog_);
   ShowNow(dialog_);
 }
 

@@ -10,6 +10,7 @@
 #include "components/win32/keyboard_navigation.h"
 #include "components/win32/wide_text.h"
 #include "components/win32/window_object.h"
+#include "components/win32/work_area.h"
 
 namespace components {
 namespace {
@@ -121,7 +122,11 @@ void TForm::Loaded() {
   UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
   if (left_ == CW_USEDEFAULT || top_ == CW_USEDEFAULT) flags |= SWP_NOMOVE;
   if (width <= 0 || height <= 0) flags |= SWP_NOSIZE;
-  SetWindowPos(handle_, nullptr, Scale(left_), Scale(top_), width, height, flags);
+  // Where the scaled place would leave part of the window outside the
+  // screen's work area (under a taskbar), moved in as far as needed.
+  RECT place{Scale(left_), Scale(top_), Scale(left_) + width, Scale(top_) + height};
+  if ((flags & (SWP_NOMOVE | SWP_NOSIZE)) == 0) place = PlaceInMonitorWorkArea(place);
+  SetWindowPos(handle_, nullptr, place.left, place.top, width, height, flags);
   UpdateScrollBars();
 }
 

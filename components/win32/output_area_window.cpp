@@ -171,6 +171,9 @@ LRESULT OutputAreaWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPar
       Paint(reinterpret_cast<HDC>(wParam), client);
       return 0;
     }
+    case WM_NCPAINT:
+      framePainting_ = false;
+      break;  // the system's frame and bar
     case WM_ERASEBKGND:
       return 1;  // painted with the lines, never blank first
     case WM_DESTROY:
@@ -404,6 +407,7 @@ void OutputAreaWindow::SetScrollBar(const text_model::ScrollBarState& bar) {
   if (window_ == nullptr || (scrollBars_ != ssVertical && scrollBars_ != ssBoth)) return;
   // Setting the bar redraws it, a cost worth saving when nothing changed.
   if (shownBar_ == bar) return;
+  if (!shownBar_ || (shownBar_->range > 0) != (bar.range > 0)) framePainting_ = true;
   shownBar_ = bar;
   // The bar hides itself while its page covers its range.
   SCROLLINFO info{};
@@ -413,7 +417,9 @@ void OutputAreaWindow::SetScrollBar(const text_model::ScrollBarState& bar) {
   info.nMax = bar.range + bar.page - 1;
   info.nPage = static_cast<UINT>(bar.page);
   info.nPos = bar.position;
-  SetScrollInfo(window_, SB_VERT, &info, TRUE);
+  // Each drawing of the bar costs more than the key that moved it under
+  // Wine's visual style (a bar's height of stretched images).
+  SetScrollInfo(window_, SB_VERT, &info, framePainting_ ? FALSE : TRUE);
 }
 
 void OutputAreaWindow::RequestRefresh() {

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -11,6 +12,7 @@
 #include "components/win32/keyboard_navigation.h"
 #include "components/win32/wide_text.h"
 #include "components/win32/window_object.h"
+#include "components/win32/work_area.h"
 
 namespace components {
 namespace {
@@ -37,30 +39,64 @@ TSaveProgress::TSaveProgress(TForm* window, std::chrono::milliseconds delay)
     : owner_(window != nullptr ? window->Handle() : nullptr),
       font_(window != nullptr ? window->Font() : nullptr),
       dpi_(window != nullptr ? window->PixelsPerInch() : 96),
-      policy_(delay) {}
-
-TSaveProgress::~TSaveProgress() { CloseWindow(); }
-
-listing::SaveProgress TSaveProgress::Callback() {
-  return [this](std::uint64_t written, std::uint64_t total) { return Report(written, total); };
+      policy_(delay),
+      wakes_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
+  if (wakes_ == nullptr) throw EPlatformError("Error creating event");
 }
 
-bool TSaveProgress::Report(std::uint64_t written, std::uint64_t total) {
-  return policy_.Report(written, total, *this);
+TSaveProgress::~TSaveProgress() {
+  CloseWindow();
+  CloseHandle(wakes_);
+}
+
+void TSaveProgress::Save(const std::string& targetName, const listing::AreaText& text) {
+  Run(text.ByteSize(), [&targetName, &text](const listing::SaveProgress& report) {
+    listing::SaveListingFile(targetName, text, report);
+  });
+}
+
+void TSaveProgress::Run(std::uint64_t total, const SaveWorker::Save& save) {
+  // The window behind takes no input while the save runs, with the progress
+  // window or without; enabled again before the progress window goes, so
+  // that the activation returns to it.
+  const bool disabled = owner_ != nullptr && EnableWindow(owner_, FALSE) == 0;
+  struct Enable {
+    HWND owner;
+    ~Enable() {
+      if (owner != nullptr) EnableWindow(owner, TRUE);
+    }
+  } enable{disabled ? owner_ : nullptr};
+  policy_.Run(total, save, *this);
+}
+
+void TSaveProgress::WaitForEvents(std::optional<Clock::time_point> until) {
+  DWORD timeout = INFINITE;
+  if (until) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*until - Clock::now());
+    timeout = static_cast<DWORD>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+  }
+  MsgWaitForMultipleObjectsEx(1, &wakes_, timeout, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+  if (!TApplication::ProcessMessages()) quit_ = true;
+}
+
+void TSaveProgress::Wake() { SetEvent(wakes_); }
+
+bool TSaveProgress::OwnerRemains() {
+  return !quit_ && (owner_ == nullptr || IsWindowVisible(owner_));
 }
 
 void TSaveProgress::DropCancel() {
   DestroyWindow(cancel_);
   cancel_ = nullptr;
+  focusToBar_ = true;
 }
 
 void TSaveProgress::Show(const std::string& label, int steps) {
   SetWindowTextW(text_, Utf8ToWide(label).c_str());
   SendMessageW(bar_, PBM_SETPOS, static_cast<WPARAM>(steps), 0);
-}
-
-bool TSaveProgress::HandleEvents() {
-  return TApplication::ProcessMessages() && (owner_ == nullptr || IsWindowVisible(owner_));
+  // Where the button was, the keyboard goes to the bar once the label says
+  // that the save cannot stop: a screen reader reads the bar by that label.
+  if (std::exchange(focusToBar_, false)) SetFocus(bar_);
 }
 
 bool TSaveProgress::CancelRequested() { return std::exchange(cancelRequested_, false); }
@@ -79,8 +115,13 @@ void TSaveProgress::Open() {
   // Centred over the window it belongs to.
   RECT over{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
   if (owner_ != nullptr) GetWindowRect(owner_, &over);
-  const int left = over.left + (over.right - over.left - width) / 2;
-  const int top = over.top + (over.bottom - over.top - height) / 2;
+  // Within the screen's work area, also where the window reaches past it.
+  const int centredLeft = over.left + (over.right - over.left - width) / 2;
+  const int centredTop = over.top + (over.bottom - over.top - height) / 2;
+  const RECT place =
+      PlaceInMonitorWorkArea({centredLeft, centredTop, centredLeft + width, centredTop + height});
+  const int left = place.left;
+  const int top = place.top;
   const TApplication* application = TApplication::Instance();
   const std::wstring title = Utf8ToWide(application != nullptr ? application->Title() : "");
   window_ = CreateWindowExW(extendedStyle, kWindowClass, title.c_str(), style, left, top, width,
@@ -101,8 +142,6 @@ void TSaveProgress::Open() {
   }
   SendMessageW(bar_, PBM_SETRANGE32, 0, SaveProgressPolicy::kSteps);
   EnableDialogKeys(window_);
-  // Disabled first, so that the window it owns takes the activation.
-  if (owner_ != nullptr) EnableWindow(owner_, FALSE);
   ShowWindow(window_, SW_SHOW);
   SetFocus(cancel_);
   UpdateWindow(window_);

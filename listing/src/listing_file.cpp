@@ -1,6 +1,7 @@
 #include "listing/listing_file.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <charconv>
 #include <chrono>
 #include <climits>
+#include <csignal>
 #include <cstddef>
 #include <fstream>
 #include <limits>
@@ -132,6 +134,73 @@ std::optional<std::string> ReadLink(const std::string& path) {
   }
 }
 
+// path up to its last "/" (kept), and the name after it.
+std::pair<std::string_view, std::string_view> SplitFolder(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string_view::npos) return {std::string_view(), path};
+  return {path.substr(0, slash + 1), path.substr(slash + 1)};
+}
+
+// A folder anyone may add to but where only owners may remove: /tmp. Others
+// may plant names there for this user to save under.
+bool IsSharedStickyFolder(const std::string& folder, struct stat& status) {
+  const std::string path = folder.empty() ? std::string(".") : folder;
+  if (::stat(path.c_str(), &status) != 0) return false;
+  return (status.st_mode & S_ISVTX) != 0 && (status.st_mode & S_IWOTH) != 0;
+}
+
+// As Debian's kernel (fs.protected_symlinks = 1) follows a link for open():
+// in a shared sticky folder only a link of this user's or of the folder's
+// owner's. The rule holds whatever the system's setting, so that a save is
+// never led by another user to a file of this user's.
+bool MayFollowLink(const std::string& folder, const struct stat& link) {
+  struct stat status;
+  if (!IsSharedStickyFolder(folder, status)) return true;
+  return link.st_uid == ::geteuid() || link.st_uid == status.st_uid;
+}
+
+// As fs.protected_regular = 1 and fs.protected_fifos = 1 let open() with
+// O_CREAT open an existing file: in a shared sticky folder only one of this
+// user's or of the folder's owner's. Another user could otherwise plant a
+// file there, writable by all, for this user to write into.
+bool MayOpenExisting(const std::string& folder, const struct stat& file) {
+  struct stat status;
+  if (!IsSharedStickyFolder(folder, status)) return true;
+  return file.st_uid == ::geteuid() || file.st_uid == status.st_uid;
+}
+
+// Keeps SIGPIPE from the thread while it saves: a reader that leaves makes a
+// write fail with EPIPE, which fails the save, instead of ending the
+// program. A SIGPIPE the save raised is taken back before the thread's mask
+// is restored; one that was already waiting stays.
+class PipeSignalGuard {
+ public:
+  PipeSignalGuard() {
+    sigemptyset(&pipe_);
+    sigaddset(&pipe_, SIGPIPE);
+    blocked_ = ::pthread_sigmask(SIG_BLOCK, &pipe_, &old_) == 0;
+    sigset_t pending;
+    wasPending_ = blocked_ && ::sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
+  }
+  PipeSignalGuard(const PipeSignalGuard&) = delete;
+  PipeSignalGuard& operator=(const PipeSignalGuard&) = delete;
+  ~PipeSignalGuard() {
+    if (!blocked_) return;
+    if (!wasPending_) {
+      const struct timespec now {};
+      while (::sigtimedwait(&pipe_, nullptr, &now) == SIGPIPE) {
+      }
+    }
+    ::pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+  }
+
+ private:
+  sigset_t pipe_;
+  sigset_t old_;
+  bool blocked_ = false;
+  bool wasPending_ = false;
+};
+
 // The file a save replaces, after following symbolic links.
 struct Target {
   std::string path;
@@ -140,7 +209,8 @@ struct Target {
 
 // Follows links from name to the file they lead to, which need not exist yet
 // (a dangling link makes the file it points to). Empty when the chain cannot
-// be followed: a loop, a missing or inaccessible folder part, a name too long.
+// be followed: a loop, a missing or inaccessible folder part, a name too long,
+// a link that another user planted in a shared sticky folder.
 std::optional<Target> Locate(const std::string& name) {
   Target target{name, std::nullopt};
   for (int links = 0; links <= kMaxLinks; ++links) {
@@ -153,6 +223,7 @@ std::optional<Target> Locate(const std::string& name) {
       target.status = status;
       return target;
     }
+    if (!MayFollowLink(std::string(SplitFolder(target.path).first), status)) return std::nullopt;
     std::optional<std::string> pointee = ReadLink(target.path);
     if (!pointee || pointee->empty()) return std::nullopt;
     if ((*pointee)[0] == '/') {
@@ -165,13 +236,6 @@ std::optional<Target> Locate(const std::string& name) {
     }
   }
   return std::nullopt;
-}
-
-// path up to its last "/" (kept), and the name after it.
-std::pair<std::string_view, std::string_view> SplitFolder(std::string_view path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string_view::npos) return {std::string_view(), path};
-  return {path.substr(0, slash + 1), path.substr(slash + 1)};
 }
 
 // Hidden, named after the target so a leftover shows what it belonged to,
@@ -422,6 +486,7 @@ void SaveListingFile(const std::string& targetName, std::string_view text) {
 void SaveListingFile(const std::string& targetName, const AreaText& text,
                      const SaveProgress& progress) {
   file_stream::CheckTargetName(targetName);
+  const PipeSignalGuard pipeSignal;
   const std::optional<Target> target = Locate(targetName);
   if (!target) ThrowCannotCreate(targetName);
   // A name ending in "/" can only be a folder.
@@ -429,6 +494,9 @@ void SaveListingFile(const std::string& targetName, const AreaText& text,
 
   if (target->status) {
     if (S_ISDIR(target->status->st_mode)) ThrowCannotCreate(targetName);
+    if (!MayOpenExisting(std::string(SplitFolder(target->path).first), *target->status)) {
+      ThrowCannotCreate(targetName);
+    }
     // A folder that takes new files would let a rename replace a read-only
     // file; the file's own rights decide.
     if (::faccessat(AT_FDCWD, target->path.c_str(), W_OK, AT_EACCESS) != 0) {

@@ -31,7 +31,9 @@ inline void CheckTargetName(const std::string& targetName) {
 // Bytes handed to the system in one write, and between two reports of
 // progress.
 inline constexpr std::size_t kWriteChunk = 1 << 18;
-inline constexpr std::uint64_t kProgressStep = 4 << 20;
+// A report a MiB: more than the decimal MB the progress shows, so that each
+// report moves it, and often enough to show a slow destination moving.
+inline constexpr std::uint64_t kProgressStep = 1 << 20;
 
 // Streams the text through writeAll, which writes a chunk whole or returns
 // false. Reports progress, and stops with ECancelled when asked to, where

@@ -83,6 +83,11 @@ std::wstring LongPathForm(std::wstring full) {
   return full;
 }
 
+bool IsDevicePath(std::wstring_view path) noexcept {
+  return path.size() >= 4 && IsSeparator(path[0]) && IsSeparator(path[1]) && path[2] == L'.' &&
+         IsSeparator(path[3]);
+}
+
 // An open handle, closed when it goes out of scope.
 class OpenHandle {
  public:
@@ -300,6 +305,14 @@ void SaveListingFile(const std::string& targetName, const AreaText& text,
   const std::wstring target = LongPathForm(*full);
   // A name ending in a separator can only be a folder.
   if (SplitFolder(target).second.empty()) ThrowCannotCreate(targetName);
+
+  // A name in the device namespace ("\\.\pipe\...") is a device or a pipe:
+  // nothing to replace, and looking at its attributes would take a pipe's
+  // instance or fail.
+  if (IsDevicePath(target)) {
+    WriteInPlace(targetName, target, text, progress);
+    return;
+  }
 
   const DWORD attributes = ::GetFileAttributesW(target.c_str());
   const bool existing = attributes != INVALID_FILE_ATTRIBUTES;

@@ -34,3 +34,16 @@ LangString FilesNotRemoved ${LANG_ENGLISH} "Some of the files in $INSTDIR cannot
 Close any program that uses them, then run the uninstaller again."
 LangString FilesNotRemoved ${LANG_MACEDONIAN} "Некои од датотеките во $INSTDIR не можат да се \
 отстранат. Затворете ја секоја програма што ги користи, па пуштете ја деинсталацијата повторно."
+
+; The licence page's foot: Macedonian's own needs a third line, which the
+; page has no room for.
+LangString LicenceAcceptance ${LANG_ENGLISH} "If you accept the terms of the agreement, click I Agree \
+to continue. You must accept the agreement to install $(^NameDA)."
+LangString LicenceAcceptance ${LANG_MACEDONIAN} "Ако ги прифаќате условите, притиснете 'Да' за да \
+продолжите. Без договорот $(^NameDA) не може да се инсталира."
+; The frame around the installation folder.
+LangString DestinationFolder ${LANG_ENGLISH} "Destination Folder"
+LangString DestinationFolder ${LANG_MACEDONIAN} "Папка за инсталирање"
+; Added to the title bar once the installation or the uninstallation is done.
+LangString TitleWhenDone ${LANG_ENGLISH} ": Completed"
+LangString TitleWhenDone ${LANG_MACEDONIAN} ": Завршено"

@@ -9,6 +9,9 @@
 #                                        CURSOR_PROBE) and saved
 #   program_test.sh PROGRAM high-dpi     at 192 pixels per inch, with Qt
 #                                        scaling the fonts alone
+#   program_test.sh PROGRAM scaled       with Qt scaling everything twice, on
+#                                        a screen too small for the window at
+#                                        twice its place
 set -euo pipefail
 program=$(realpath "$1")
 part=${2:-main}
@@ -17,6 +20,9 @@ source "$here/../support/x-session.sh"
 source "$here/../support/checks.sh"
 # Room for a window twice its size at twice its place.
 [[ "$part" == high-dpi ]] && export X_SCREEN=2560x1600x24
+# A work area of 1600x940: the window, 1356x776 at twice its place, would
+# reach past its right and bottom edges.
+[[ "$part" == scaled ]] && export X_SCREEN=1600x1000x24 X_TASKBAR=60
 
 # Qt's own save dialog, as on a desktop that offers none; desktop_dialog_test.sh
 # drives GTK's.
@@ -199,7 +205,7 @@ check "Home, Right and ^ put it after the e with its accents" \
 # left out with its accent.
 paste_into_area "$(printf 'a%.0s' {1..255})"
 printf '%s' $'e\xcc\x81' | xclip -selection clipboard
-eventually 10 clipboard_holds $'e\xcc\x81' || echo "the clipboard does not hold what xclip was given"
+eventually "$X_WAIT" clipboard_holds $'e\xcc\x81' || echo "the clipboard does not hold what xclip was given"
 key ctrl+End ctrl+v
 save_as limit
 check "a pasted accented letter that does not fit whole is left out" \
@@ -222,10 +228,76 @@ paste_into_area "12 34"
 key End
 for menu_key in Menu shift+F10; do
   key "$menu_key"
-  check "$menu_key opens the output area's menu" eventually 10 menus_open 1
+  check "$menu_key opens the output area's menu" eventually "$X_WAIT" menus_open 1
   key Escape
-  check "and Esc closes it" eventually 10 menus_open 0
+  check "and Esc closes it" eventually "$X_WAIT" menus_open 0
 done
+
+# --- Destinations outside: pipes and a sticky folder ------------------------------
+# The error box is up over the window, for a failed save.
+box_is_up() { [[ $(visible_windows '^Тарвело$' | wc -l) -eq 2 ]]; }
+box_is_gone() { [[ $(visible_windows '^Тарвело$' | wc -l) -eq 1 ]]; }
+list_range() {
+  click_from; key ctrl+a; type_text "$1"
+  click_to; key ctrl+a; type_text "$2"
+  press_start
+}
+# 1..100000: 688,895 bytes, far more than a pipe holds.
+list_range 1 100000
+mkfifo "$work/p.txt"
+head -c 1000 "$work/p.txt" >/dev/null &
+save_as p
+check "a pipe whose reader leaves after 1,000 bytes fails the save: the error box" \
+  eventually 120 box_is_up
+check "and the program goes on (no SIGPIPE)" kill -0 "$PROGRAM_PID"
+key Return
+check "the box goes" eventually 60 box_is_gone
+save_as kept
+check "and the area kept its text: it saves whole" eventually 120 file_size_is "$work/kept.txt" 688895
+
+# Read 64 KiB every 0.2 s: some 7 s for 1..300000.
+list_range 1 300000
+mkfifo "$work/slow.txt"
+slow_reader() {
+  local got total=0
+  while got=$(dd bs=65536 count=1 iflag=fullblock status=none | wc -c) && ((got > 0)); do
+    total=$((total + got))
+    sleep 0.2
+  done
+  echo "$total" >"$work/slow.count"
+}
+slow_reader <"$work/slow.txt" &
+slow=$!
+save_as slow
+progress_is_up() { [[ $(visible_windows '^Тарвело$' | wc -l) -eq 2 ]]; }
+check "a save into a pipe read slowly shows its progress" eventually 60 progress_is_up
+wait "$slow" || true
+check "the reader gets the whole listing, 2,288,895 bytes" test "$(cat "$work/slow.count")" -eq 2288895
+check "and the progress goes once it is written" eventually 60 box_is_gone
+
+# A sticky folder anyone may write to, as /tmp: a link and a file another
+# user (nobody) planted there for the saver, root, are not followed.
+if [[ $(id -u) -eq 0 ]]; then
+  mkdir "$work/shared" && chmod 1777 "$work/shared"
+  printf 'my notes\n' >"$work/notes.txt"
+  ln -s "$work/notes.txt" "$work/shared/numbers.txt"
+  chown -h 65534:65534 "$work/shared/numbers.txt"
+  save_as "$work/shared/numbers"
+  check "a save through a link another user planted in a sticky folder fails" \
+    eventually 120 box_is_up
+  key Return
+  eventually 60 box_is_gone || true
+  check "and the file it pointed to is as it was" test "$(cat "$work/notes.txt")" == "my notes"
+  rm "$work/shared/numbers.txt"
+  printf 'planted' >"$work/shared/numbers.txt"
+  chmod 0666 "$work/shared/numbers.txt"
+  chown 65534:65534 "$work/shared/numbers.txt"
+  save_as "$work/shared/numbers"
+  check "so does a save into a file another user planted there" eventually 120 box_is_up
+  key Return
+  eventually 60 box_is_gone || true
+  check "which is as it was" test "$(cat "$work/shared/numbers.txt")" == "planted"
+fi
 
 
 # --- Alt+F4 ends it with exit code 0 -------------------------------------------
@@ -253,6 +325,21 @@ kill -TERM "$PROGRAM_PID"
 wait_for_exit "$PROGRAM_PID"
 check "SIGTERM with the save dialog open ends the program with exit code 0" \
   test "$EXIT_CODE" -eq 0
+
+# --- And while a save waits on a pipe nobody drains ---------------------------------
+start_program
+list_range 1 1000000
+mkfifo "$work/stuck.txt"
+sleep infinity <"$work/stuck.txt" &
+stuck=$!
+save_as stuck
+check "a save into a pipe nobody drains shows its progress" eventually 60 progress_is_up
+started=$SECONDS
+kill -TERM "$PROGRAM_PID"
+wait_for_exit "$PROGRAM_PID" 120
+echo "SIGTERM during the stuck save ended the program after $((SECONDS - started)) s"
+check "SIGTERM then still ends the program with exit code 0" test "$EXIT_CODE" -eq 0
+kill "$stuck" 2>/dev/null || true
 
 # --- The save dialog in /proc, as root: no file there holds it up --------------------
 # Root may read /proc/kmsg, where a read waits for the next kernel message; the
@@ -293,6 +380,60 @@ if [[ "$part" == high-dpi ]]; then
   key alt+F4
   wait_for_exit "$PROGRAM_PID"
   check "and it ends with exit code 0" test "$EXIT_CODE" -eq 0
+fi
+
+# --- Scaled twice on a small screen: the window and its dialogs in the work area --
+if [[ "$part" == scaled ]]; then
+  export QT_SCALE_FACTOR=2
+  read -r work_left work_top work_width work_height < <(xprop -root _NET_WORKAREA |
+    sed 's/.*= //; s/,//g' | cut -d ' ' -f 1-4)
+  # in_work_area ID: the window's frame lies inside the screen's work area.
+  in_work_area() {
+    local x y width height left right top bottom
+    x=$(xwininfo -id "$1" | awk '/Absolute upper-left X/ {print $NF}')
+    y=$(xwininfo -id "$1" | awk '/Absolute upper-left Y/ {print $NF}')
+    width=$(xwininfo -id "$1" | awk '/Width:/ {print $NF}')
+    height=$(xwininfo -id "$1" | awk '/Height:/ {print $NF}')
+    read -r left right top bottom < <(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+    local frame_left=$((x - left)) frame_top=$((y - top))
+    local frame_right=$((x + width + right)) frame_bottom=$((y + height + bottom))
+    if ((frame_left < work_left || frame_top < work_top ||
+      frame_right > work_left + work_width || frame_bottom > work_top + work_height)); then
+      echo "its frame spans $frame_left,$frame_top to $frame_right,$frame_bottom;" \
+        "the work area $work_left,$work_top to $((work_left + work_width)),$((work_top + work_height))"
+      return 1
+    fi
+  }
+  start_program
+  check "the window lies inside the work area" in_work_area "$WINDOW"
+  # Qt rounds the frame's pixels, halved, to whole ones of its own.
+  outer_size_near() {
+    read_geometry
+    local width=$((WIDTH + LEFT + RIGHT)) height=$((HEIGHT + TOP + BOTTOM))
+    ((width >= $1 - 2 && width <= $1 && height >= $2 - 2 && height <= $2)) ||
+      { echo "outer size ${width}x$height"; return 1; }
+  }
+  check "with twice its outer size, 1356x776 (Qt's rounding of the frame aside)" \
+    outer_size_near 1356 776
+  scale=2
+  open_save_dialog
+  check "the save dialog lies inside the work area" in_work_area "$DIALOG"
+  key Escape
+  check "and closes on Esc" window_gone "$DIALOG"
+  xdotool windowactivate --sync "$WINDOW" 2>/dev/null || true
+  # Empty bounds: the error box.
+  press_start
+  check "«Почни» with empty bounds shows the error box" windows_titled Тарвело 2
+  box=$(visible_windows '^Тарвело$' | grep -vx "$WINDOW" | head -n 1)
+  sleep 0.5
+  check "which lies inside the work area" in_work_area "$box"
+  xdotool windowactivate --sync "$box" 2>/dev/null || true
+  key Return
+  check "and goes on Enter" windows_titled Тарвело 1
+  xdotool windowactivate --sync "$WINDOW" 2>/dev/null || true
+  key alt+F4
+  wait_for_exit "$PROGRAM_PID"
+  check "and the program ends with exit code 0" test "$EXIT_CODE" -eq 0
 fi
 
 # --- The full 32-bit range: its last line on screen, and a save stopped --------

@@ -290,6 +290,56 @@ if [[ "$part" == short ]]; then
   check "and the next" hear '^8$'
   press BackSpace
   check "a deleted one too" hear '^8$'
+
+  # A long save into a pipe read slowly (64 KiB every 0.2 s, some 21 s for
+  # 1..1000000): Orca reads the progress dialog and its percentage, and the
+  # program answers an accessibility client all the while (measured).
+  mkfifo "$work/slow.txt"
+  slow_reader() {
+    local got
+    while got=$(dd bs=65536 count=1 iflag=fullblock status=none | wc -c) && ((got > 0)); do
+      sleep 0.2
+    done
+    touch "$work/slow.done"
+  }
+  slow_reader <"$work/slow.txt" &
+  slow=$!
+  press Tab
+  check "Tab from the area reaches «Од»" hear '^Од text'
+  press ctrl+a
+  type_text 1
+  press Tab
+  press ctrl+a
+  type_text 1000000
+  press Tab
+  check "and «Почни» again" hear '^Почни (push )?button'
+  press space
+  press Tab
+  check "Tab goes on to «Сними»" hear '^Сними (push )?button'
+  save_said=$said
+  press space
+  hear 'dialog' 60 || true
+  sleep 1
+  type_text "$work/slow"
+  /usr/bin/python3 "$here/accessibility_intervals.py" "$PROGRAM_PID" "$work/slow.done" \
+    >"$work/intervals.txt" 2>&1 &
+  intervals=$!
+  press Return
+  check "the progress dialog is read out by its title" hear '^Тарвело (dialog|alert)' 60
+  check "with its «Откажи» as a button" hear '^Откажи (push )?button' 60
+  check "and Orca speaks the share saved, as for any progress bar" hear '^[0-9]+ percent' 60
+  # A pipe is written in place: Esc cannot stop it, and Orca says so.
+  press Escape
+  check "Esc: a save that cannot stop says so, and Orca reads it" \
+    hear 'Ова зачувување не може да се прекине' 60
+  wait "$slow" || true
+  wait "$intervals" || true
+  echo "during the slow save, the program $(cat "$work/intervals.txt")"
+  echo "what Orca said from «Сними» to the save's end:"
+  spoken | tail -n +"$((save_said + 1))" | sed 's/^/  /'
+  said=$save_said
+  check "the program answered accessibility requests through the save" \
+    grep -q '^answered [1-9]' "$work/intervals.txt"
 fi
 
 if [[ "$part" == full-range ]]; then

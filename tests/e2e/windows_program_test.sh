@@ -27,8 +27,9 @@ source "$here/../support/checks.sh"
 scaled() { echo $((($1 * dpi + 48) / 96)); }
 if ((dpi != 96)); then
   export WINE_RUN_DPI=$dpi
-  # Room for the window at its scaled place and size.
-  export X_SCREEN=1920x1440x24
+  # A laptop's screen with a taskbar below: at 144 dpi the window, at its
+  # scaled place, would reach under the taskbar.
+  export X_SCREEN=1366x768x24 X_TASKBAR=60
 fi
 
 start_x_session
@@ -233,8 +234,20 @@ window_is() {
   line=$(awk -F'\t' '$1 == "window"' "$work/layout.txt" | cut -f 3-6 | tr '\t' ' ')
   [[ "$line" == "$1" ]] || { echo "the window's outer rect is $line"; return 1; }
 }
-check "the window's outer top-left corner is at 192,107, its outer size 678x388 (at $dpi dpi: scaled)" \
-  window_is "$(scaled 192) $(scaled 107) $(scaled 678) $(scaled 388)"
+# in_work_area START LENGTH WORK-START WORK-LENGTH: START, moved back just
+# far enough for the span to end inside the work area's, and never before it.
+in_work_area() {
+  local start=$1
+  ((start + $2 > $3 + $4)) && start=$(($3 + $4 - $2))
+  ((start < $3)) && start=$3
+  echo "$start"
+}
+read -r work_left work_top work_width work_height < <(awk -F'\t' '$1 == "work-area" {
+  print $2, $3, $4, $5 }' "$work/layout.txt")
+echo "the screen's work area: ${work_width}x$work_height at $work_left,$work_top"
+check "the window's outer top-left corner is at 192,107, its outer size 678x388 (at $dpi dpi: scaled, and moved no farther than into the work area)" \
+  window_is "$(in_work_area "$(scaled 192)" "$(scaled 678)" "$work_left" "$work_width") $(
+    in_work_area "$(scaled 107)" "$(scaled 388)" "$work_top" "$work_height") $(scaled 678) $(scaled 388)"
 # WS_HSCROLL and WS_VSCROLL: the window's own bars, for a client area smaller
 # than its controls.
 no_scroll_bars() {
@@ -315,6 +328,41 @@ check "which holds nothing else" area_length_is "$(listing 1 10 | wc -c)"
 check "WM_GETTEXT gives the same text" text_is "$area" "$(listing 1 10)"
 
 if ((dpi != 96)); then
+  # dialog_in_work_area box|dialog: that dialog of the program comes up and
+  # its outer rect lies inside the screen's work area.
+  dialog_in_work_area() {
+    local i
+    for ((i = 0; i < 100; i++)); do
+      probe layout "$1" >"$work/$1.txt" 2>/dev/null && break
+      sleep 0.2
+    done
+    [[ -s "$work/$1.txt" ]] || { echo "no $1 came up"; return 1; }
+    awk -F'\t' '$1 == "window" { l = $3; t = $4; w = $5; h = $6 }
+      $1 == "work-area" { L = $2; T = $3; W = $4; H = $5 }
+      END { if (l < L || t < T || l + w > L + W || t + h > T + H) {
+        print "its outer rect is " w "x" h " at " l "," t ", the work area " W "x" H " at " L "," T
+        exit 1 } }' "$work/$1.txt"
+  }
+  dialog_gone() {  # dialog_gone box|dialog
+    local i
+    for ((i = 0; i < 100; i++)); do
+      probe layout "$1" >/dev/null 2>&1 || return 0
+      sleep 0.2
+    done
+    echo "the $1 is still there"
+    return 1
+  }
+  click_control "$save_button"
+  check "the save dialog lies inside the work area" dialog_in_work_area dialog
+  key Escape
+  check "and goes on Esc" dialog_gone dialog
+  xdotool windowactivate --sync "$WINDOW" 2>/dev/null || true
+  sleep 0.5
+  check "Од takes abc" fill "$from" abc
+  click_control "$start_button"
+  check "the error box lies inside the work area" dialog_in_work_area box
+  key Return
+  check "and goes on Enter" dialog_gone box
   xdotool windowactivate --sync "$WINDOW" 2>/dev/null || true
   key alt+F4
   wait_for_exit "$PROGRAM_PID"

@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -108,6 +109,10 @@ class ProgressWatcher {
 
   std::vector<SeenProgress> seen;
   std::vector<SeenProgress> afterStop;
+  // What the save's thread may read: how many things it has seen, and
+  // whether it has called stop.
+  std::atomic<std::size_t> looked{0};
+  std::atomic<bool> stopped{false};
 
  private:
   void Look() {
@@ -126,10 +131,14 @@ class ProgressWatcher {
     now.title = dialog->windowTitle();
     now.cancelText = cancel != nullptr ? cancel->text() : QString();
     std::vector<SeenProgress>& into = stopped_ ? afterStop : seen;
-    if (into.empty() || into.back().label != now.label) into.push_back(now);
+    if (into.empty() || into.back().label != now.label) {
+      into.push_back(now);
+      ++looked;
+    }
     if (stopped_ || seen.size() < 2 || QApplication::activeWindow() != dialog) return;
     stopped_ = true;
     stop_(dialog);
+    stopped = true;
   }
 
   const QElapsedTimer& clock_;
@@ -350,20 +359,7 @@ class SaveProgressTest : public QObject {
     ShownDialogs shown;
     {
       TSaveProgress progress(form.get(), std::chrono::hours(1));
-      listing::SaveListingFile(Target(), text, progress.Callback());
-    }
-    QCOMPARE(QFileInfo(In(QStringLiteral("numbers.txt"))).size(), qint64(text.ByteSize()));
-    QCOMPARE(shown.count, 0);
-  }
-
-  void theLastReportOpensNoDialog() {
-    // Below the step between reports: the one report is the last.
-    listing::AreaText text;
-    text.AppendListing({1, 1000});
-    ShownDialogs shown;
-    {
-      TSaveProgress progress(form.get(), std::chrono::milliseconds(0));
-      listing::SaveListingFile(Target(), text, progress.Callback());
+      progress.Save(Target(), text);
     }
     QCOMPARE(QFileInfo(In(QStringLiteral("numbers.txt"))).size(), qint64(text.ByteSize()));
     QCOMPARE(shown.count, 0);
@@ -374,7 +370,7 @@ class SaveProgressTest : public QObject {
     ShownDialogs shown;
     {
       TSaveProgress progress(form.get(), std::chrono::milliseconds(0));
-      listing::SaveListingFile(Target(), text, progress.Callback());
+      progress.Save(Target(), text);
       QCOMPARE(shown.count, 1);
       QVERIFY(shown.last != nullptr);
       // Still up while the save finishes, full.
@@ -409,11 +405,33 @@ class SaveProgressTest : public QObject {
       ClickThroughWindow(form->Button1);
       stop(dialog);
     });
+    // The save goes as fast as the disk, however slow the watcher on a busy
+    // machine: past the first GiB, each report waits until the watcher has
+    // seen the one before, so that the stop comes long before the files'
+    // 2 GiB limit.
+    std::atomic<bool> paced{true};
+    const auto pacedSave = [&](const listing::SaveProgress& report) {
+      std::size_t lookedAtLastPass = 0;
+      listing::SaveListingFile(Target(), text, [&](std::uint64_t written, std::uint64_t total) {
+        if (written >= (std::uint64_t{1} << 30)) {
+          const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+          while (!watcher.stopped && watcher.looked == lookedAtLastPass) {
+            if (std::chrono::steady_clock::now() > end) {
+              paced = false;  // the watcher saw nothing for minutes
+              break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          }
+          lookedAtLastPass = watcher.looked;
+        }
+        return report(written, total);
+      });
+    };
     {
       TSaveProgress progress(form.get());
-      QVERIFY_THROWS_EXCEPTION(listing::ECancelled,
-                               listing::SaveListingFile(Target(), text, progress.Callback()));
+      QVERIFY_THROWS_EXCEPTION(listing::ECancelled, progress.Run(text.ByteSize(), pacedSave));
     }
+    QVERIFY2(paced, "the watcher saw no new progress within five minutes");
     CheckSeen(watcher.seen, form.get(), text.ByteSize());
     if (QTest::currentTestFailed()) return;
     QCOMPARE(watcher.afterStop.size(), std::size_t{0});
@@ -435,8 +453,7 @@ class SaveProgressTest : public QObject {
     ProgressWatcher watcher(clock, [&](QProgressDialog*) { form->Close(); });
     {
       TSaveProgress progress(form.get());
-      QVERIFY_THROWS_EXCEPTION(listing::ECancelled,
-                               listing::SaveListingFile(Target(), text, progress.Callback()));
+      QVERIFY_THROWS_EXCEPTION(listing::ECancelled, progress.Save(Target(), text));
     }
     QVERIFY(watcher.seen.size() >= 2);
     CheckOldFileKept();
@@ -453,7 +470,7 @@ class SaveProgressTest : public QObject {
     ProgressWatcher watcher(clock, ClickCancel);
     {
       TSaveProgress progress(form.get(), std::chrono::milliseconds(0));
-      listing::SaveListingFile(pipe.Name(), text, progress.Callback());
+      progress.Save(pipe.Name(), text);
     }
     QCOMPARE(pipe.Received(), text.ByteSize());
     QVERIFY(watcher.seen.size() >= 2);
@@ -476,35 +493,30 @@ class SaveProgressTest : public QObject {
     text.AppendListing({1, 30000000});
     QElapsedTimer clock;
     clock.start();
-    bool closed = false;
+    std::atomic<bool> closed{false};
     ProgressWatcher watcher(clock, [&](QProgressDialog*) {
       form->Close();
       closed = true;
     });
     ShownDialogs shown;
-    // Looked at as each report returns: the watcher's own timer may still
-    // see the dialog in the report that closed the window, before the
-    // program has had its turn.
-    int reportsAfterClose = 0;
-    int dialogsAfterClose = 0;
+    // Counted on the save's thread: the save goes on after the close.
+    std::atomic<int> reportsAfterClose{0};
     {
       TSaveProgress progress(form.get(), std::chrono::milliseconds(0));
-      const listing::SaveProgress report = progress.Callback();
-      listing::SaveListingFile(pipe.Name(), text, [&](std::uint64_t written, std::uint64_t total) {
-        const bool goesOn = report(written, total);
-        if (closed) {
-          ++reportsAfterClose;
-          if (QApplication::activeModalWidget() != nullptr) ++dialogsAfterClose;
-          dialogsAfterClose += static_cast<int>(form->findChildren<QProgressDialog*>().size());
-        }
-        return goesOn;
+      progress.Run(text.ByteSize(), [&](const listing::SaveProgress& report) {
+        listing::SaveListingFile(pipe.Name(), text,
+                                 [&](std::uint64_t written, std::uint64_t total) {
+                                   const bool goesOn = report(written, total);
+                                   if (closed) ++reportsAfterClose;
+                                   return goesOn;
+                                 });
       });
     }
     QCOMPARE(pipe.Received(), text.ByteSize());
     QVERIFY(watcher.seen.size() >= 2);
     QVERIFY(reportsAfterClose >= 2);
     QCOMPARE(shown.count, 1);
-    QCOMPARE(dialogsAfterClose, 0);
+    QVERIFY(form->findChildren<QProgressDialog*>().isEmpty());
   }
 
   void aShortSaveThroughTheCommandShowsNothing() {

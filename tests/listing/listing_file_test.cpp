@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -561,6 +562,71 @@ TEST_F(ListingFileTest, PipeWithAReaderGetsTheWholeText) {
   }
 }
 
+TEST_F(ListingFileTest, ReaderThatLeavesFailsTheSaveAndRaisesNoSignal) {
+  // Far more than a pipe holds, so that the save is still writing when the
+  // reader goes; SIGPIPE keeps its default action in the child, which ends
+  // the process when it arrives.
+  std::string text;
+  for (std::int32_t n = 0; text.size() < (4 << 20); ++n) text += FormatNumber(n) + "  ";
+  ASSERT_EQ(::mkfifo(Path("pipe.txt").c_str(), 0666), 0) << std::strerror(errno);
+  for (const std::size_t readFirst : {std::size_t{0}, std::size_t{1000}}) {
+    const int reader = ::open(Path("pipe.txt").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0) << std::strerror(errno);
+    // Held by the test, so that the reader waits for bytes rather than meets
+    // the end before the save has opened the pipe.
+    const int holder = ::open(Path("pipe.txt").c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0) << std::strerror(errno);
+    ASSERT_EQ(::fcntl(reader, F_SETFL, 0), 0) << std::strerror(errno);
+    std::size_t received = 0;
+    std::thread reading([reader, readFirst, &received] {
+      char buffer[100];
+      while (received < readFirst) {
+        const ssize_t got = ::read(reader, buffer, std::min(sizeof buffer, readFirst - received));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        received += static_cast<std::size_t>(got);
+      }
+      ::close(reader);
+    });
+    const auto watched = [reader, holder] {
+      ::alarm(600);  // a save that never ended fails the test instead of hanging it
+      // The child's copy of the read end would be a reader that never leaves.
+      ::close(reader);
+      ::close(holder);
+      return ::signal(SIGPIPE, SIG_DFL) != SIG_ERR;
+    };
+    const Outcome outcome = SaveInChild(watched, [&] {
+      // The thread's mask comes back as it was: SIGPIPE still unblocked.
+      const auto expectUnblocked = [] {
+        sigset_t mask;
+        if (::pthread_sigmask(SIG_SETMASK, nullptr, &mask) != 0 ||
+            sigismember(&mask, SIGPIPE) != 0) {
+          ::_exit(3);
+        }
+      };
+      try {
+        SaveListingFile(Path("pipe.txt"), text);
+      } catch (...) {
+        expectUnblocked();
+        throw;
+      }
+      expectUnblocked();
+    });
+    reading.join();
+    ::close(holder);
+    EXPECT_EQ(received, readFirst);
+    // Whether the reader had gone before the open decides which of the two.
+    if (outcome.thrown == "EFCreateError") {
+      EXPECT_EQ(readFirst, 0u);
+      EXPECT_EQ(outcome.message, "Cannot create file " + Path("pipe.txt"));
+    } else {
+      EXPECT_EQ(outcome.thrown, "EOutOfResources") << readFirst << ": " << outcome.message;
+      EXPECT_EQ(outcome.message, "Failed to Save Stream");
+    }
+  }
+  EXPECT_TRUE(fs::is_fifo(Path("pipe.txt")));
+}
+
 TEST_F(ListingFileTest, FullFileSystemFailsASaveInPlaceBeforeTheOldBytesChange) {
   if (::geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
   HandOver(folder_);
@@ -682,6 +748,90 @@ TEST_F(ListingFileTest, WritableFileInAStickyFolderIsWrittenInPlace) {
   EXPECT_EQ(status.st_gid, 0u);
   EXPECT_EQ(status.st_mode & 07777, 0666u);
   EXPECT_THAT(Tree(Path("shared")), ElementsAre("w.txt"));
+}
+
+// Names another user planted in a shared sticky folder, for the unprivileged
+// user to save under: the save goes where open() goes on a kernel that
+// protects such folders, and refuses, changing nothing, where it would not.
+TEST_F(ListingFileTest, NamesAnotherUserPlantedInAStickyFolderAreNotFollowed) {
+  if (::geteuid() != 0) {
+    GTEST_SKIP() << "names of two other users in a folder of root's need root to make";
+  }
+  constexpr uid_t kPlanter = 65533;  // a third user: neither the saver nor the folder's owner
+  ASSERT_EQ(::chmod(folder_.c_str(), 0755), 0);
+  fs::create_directory(Path("home"));
+  HandOver(Path("home"));
+  fs::create_directory(Path("shared"));
+  ASSERT_EQ(::chmod(Path("shared").c_str(), 01777), 0);
+  enum class Kind { kLink, kDanglingLink, kFile, kPipe };
+  const struct {
+    Kind kind;
+    uid_t owner;  // of the planted name
+    bool followed;
+  } cases[] = {
+      {Kind::kLink, kPlanter, false},
+      {Kind::kDanglingLink, kPlanter, false},
+      {Kind::kFile, kPlanter, false},
+      {Kind::kPipe, kPlanter, false},
+      // The saver's own names, and the folder's owner's, are trusted.
+      {Kind::kLink, kUnprivileged, true},
+      {Kind::kLink, 0, true},
+      {Kind::kDanglingLink, kUnprivileged, true},
+      {Kind::kFile, kUnprivileged, true},
+      {Kind::kFile, 0, true},
+  };
+  for (const auto& c : cases) {
+    const std::string name = Path("shared/numbers.txt");
+    const std::string notes = Path("home/notes.txt");
+    const std::string what =
+        "kind " + std::to_string(static_cast<int>(c.kind)) + " of uid " + std::to_string(c.owner);
+    fs::remove_all(Path("shared/numbers.txt"));
+    fs::remove_all(notes);
+    WriteBytes(notes, "the saver's own notes");
+    HandOver(notes);
+    switch (c.kind) {
+      case Kind::kLink:
+        fs::create_symlink(notes, name);
+        break;
+      case Kind::kDanglingLink:
+        fs::remove(notes);
+        fs::create_symlink(notes, name);
+        break;
+      case Kind::kFile:
+        WriteBytes(name, "planted");
+        ASSERT_EQ(::chmod(name.c_str(), 0666), 0);
+        break;
+      case Kind::kPipe:
+        ASSERT_EQ(::mkfifo(name.c_str(), 0666), 0) << std::strerror(errno);
+        break;
+    }
+    ASSERT_EQ(::lchown(name.c_str(), c.owner, c.owner), 0) << what;
+    const std::vector<std::string> before = Tree(folder_);
+    const std::string notesBefore = ReadBytes(notes);
+
+    const auto watched = [] {
+      ::alarm(600);  // a save that waited for a pipe's reader fails the test instead
+      return BecomeUnprivileged();
+    };
+    const Outcome outcome = SaveInChild(watched, name, "1  2  3  ");
+
+    if (!c.followed) {
+      EXPECT_EQ(outcome.thrown, "EFCreateError") << what << ": " << outcome.message;
+      EXPECT_EQ(outcome.message, "Cannot create file " + name) << what;
+      EXPECT_EQ(Tree(folder_), before) << what;
+      EXPECT_EQ(ReadBytes(notes), notesBefore) << what;
+      if (c.kind == Kind::kFile) {
+        EXPECT_EQ(ReadBytes(name), "planted") << what;
+      }
+      continue;
+    }
+    EXPECT_EQ(outcome.thrown, "none") << what << ": " << outcome.message;
+    const bool link = c.kind == Kind::kLink || c.kind == Kind::kDanglingLink;
+    EXPECT_EQ(ReadBytes(link ? notes : name), "1  2  3  ") << what;
+    if (link) {
+      EXPECT_TRUE(fs::is_symlink(name)) << what;
+    }
+  }
 }
 
 TEST_F(ListingFileTest, FileThatCannotBeRenamedOverIsWrittenInPlace) {

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "listing/errors.h"
@@ -317,6 +318,60 @@ std::vector<std::string> NamesIn(const std::wstring& folder) {
   ::FindClose(search);
   std::sort(names.begin(), names.end());
   return names;
+}
+
+// A named pipe whose reader takes the first bytes and leaves: the save fails
+// with the write's message, and the program goes on.
+TEST_F(ListingFileWin32Test, PipeWhoseReaderLeavesFailsTheSave) {
+  const std::wstring name =
+      L"\\\\.\\pipe\\tarvelo-test-" + std::to_wstring(::GetCurrentProcessId()) + L".txt";
+  // The save opens the pipe twice, to see what it is and then to write it:
+  // each open takes an instance of its own.
+  constexpr int kInstances = 2;
+  constexpr DWORD kReadFirst = 1000;
+  HANDLE instances[kInstances];
+  for (HANDLE& instance : instances) {
+    instance = ::CreateNamedPipeW(name.c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_WAIT,
+                                  kInstances, 0, 1 << 16, 0, nullptr);
+    ASSERT_NE(instance, INVALID_HANDLE_VALUE) << ::GetLastError();
+  }
+  DWORD received[kInstances] = {};
+  std::vector<std::thread> readers;
+  for (int i = 0; i < kInstances; ++i) {
+    readers.emplace_back([&, i] {
+      HANDLE instance = instances[i];
+      if (::ConnectNamedPipe(instance, nullptr) || ::GetLastError() == ERROR_PIPE_CONNECTED) {
+        char buffer[100];
+        while (received[i] < kReadFirst) {
+          DWORD got = 0;
+          const DWORD want = std::min<DWORD>(sizeof buffer, kReadFirst - received[i]);
+          if (!::ReadFile(instance, buffer, want, &got, nullptr) || got == 0) break;
+          received[i] += got;
+        }
+      }
+      ::DisconnectNamedPipe(instance);
+      ::CloseHandle(instance);
+    });
+  }
+  std::string text;
+  for (int n = 0; text.size() < (4 << 20); ++n) text += std::to_string(n) + "  ";
+
+  std::string thrown = "none";
+  try {
+    SaveListingFile(Utf8(fs::path(name)), text);
+  } catch (const Exception& error) {
+    thrown = std::string(error.ClassName()) + " " + error.Message();
+  }
+  // A reader still waiting for a connection is let go.
+  for (int i = 0; i < kInstances; ++i) {
+    const HANDLE wake =
+        ::CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (wake != INVALID_HANDLE_VALUE) ::CloseHandle(wake);
+  }
+  for (std::thread& reader : readers) reader.join();
+
+  EXPECT_EQ(thrown, "EOutOfResources Failed to Save Stream");
+  EXPECT_EQ(std::max(received[0], received[1]), kReadFirst);
 }
 
 TEST_F(ListingFileWin32Test, NameLongerThanTheOldPathLimitIsSaved) {

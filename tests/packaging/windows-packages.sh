@@ -23,7 +23,13 @@ wait_ms=$((X_WAIT * 1000))
 # The X server first: it sets a trap of its own, which cleanup replaces.
 start_x_session  # for the wizards, Notepad and the program
 work=$(mktemp -d)
-cleanup() { stop_wine_session; stop_x_session; rm -rf "$work"; }
+cleanup() {
+  stop_wine_session
+  stop_x_session
+  # TARVELO_KEEP_TRANSCRIPTS=DIR: the pages' transcripts kept there.
+  [[ -n "${TARVELO_KEEP_TRANSCRIPTS:-}" ]] && cp "$work"/*.txt "$TARVELO_KEEP_TRANSCRIPTS/" 2>/dev/null
+  rm -rf "$work"
+}
 trap cleanup EXIT
 
 # Wine takes the display language from the locale (LC_ALL), and the file
@@ -187,8 +193,24 @@ branded() {
   grep -q "^$line\$" "$1" && ! grep -P '^control\tStatic\t1028\t' "$1" | grep -vxF "$line"
 }
 pages() { grep -c '^page' "$1"; }
+# Every label, frame and button shows its whole text (the probe prints a
+# "cut" line after one whose text GDI finds larger than its room).
+texts_fit() {
+  [[ -s "$1" ]] && ! grep -q '^cut' "$1" || { grep -B1 '^cut' "$1"; echo "in $1"; return 1; }
+}
+# No title bar ends (or starts) in a space.
+titles_trimmed() {
+  [[ -s "$1" ]] && ! grep -P '^caption\t(\s|.*\s$)' "$1" ||
+    { grep -P '^caption\t(\s|.*\s$)' "$1" | cat -A; echo "in $1"; return 1; }
+}
+# LICENSE with each paragraph on one line, as the licence page shows it for
+# its box to wrap.
+reflowed_licence() {
+  awk 'BEGIN { RS = ""; ORS = "" } { gsub(/\n/, " "); sub(/ +$/, ""); if (NR > 1) print "\n\n"; print }
+    END { print "\n" }' "$here/../../LICENSE"
+}
 licence_shown() {  # the licence page shows the licence, Cyrillic and all
-  grep -P '^control\tRichEdit20W\t' "$1" | cut -f 4 | cmp -s - <(as_shown "$here/../../LICENSE") ||
+  grep -P '^control\tRichEdit20W\t' "$1" | cut -f 4 | cmp -s - <(as_shown <(reflowed_licence)) ||
     { grep -P '^control\tRichEdit20W\t' "$1" | cut -c 1-300; return 1; }
 }
 
@@ -219,6 +241,16 @@ check "and the uninstaller to run" \
 check "or to run silently" \
   registered QuietUninstallString '"\"C:\\Program Files\\Tarvelo\\Uninstall.exe\" /S"'
 
+# The entry starts the program in the Documents folder of whoever starts it,
+# never in the installation folder, as Windows reads the shortcut back.
+starts_in_documents() {
+  package_probe tarvelo.exe shortcut "$(windows_path "$menu/Тарвело.lnk")" >"$work/shortcut.txt" &&
+    grep -qxF $'folder\t%USERPROFILE%\\\\Documents' "$work/shortcut.txt" &&
+    grep -qxF $'target\tC:\\\\Program Files\\\\Tarvelo\\\\tarvelo.exe' "$work/shortcut.txt" ||
+    { echo "the shortcut reads:"; cat "$work/shortcut.txt"; return 1; }
+}
+check "the Start menu entry starts the program in the user's Documents folder" starts_in_documents
+
 # start.exe waits when it cannot start the target (its error box).
 timeout "$X_WAIT" "$runner" "$prefix" start /unix "$menu/Тарвело.lnk" >/dev/null 2>&1 || true
 check "the Start menu entry starts the installed program" probe wait-window "$wait_ms"
@@ -246,6 +278,8 @@ check "when the program, its Start menu entries and its entry in Apps are gone" 
 check "The uninstaller speaks Macedonian on every page and in its question" \
   in_macedonian "$work/mk-uninstall.txt"
 check "and names the program at the foot of its pages" branded "$work/mk-uninstall.txt"
+check "with every text whole" texts_fit "$work/mk-uninstall.txt"
+check "and titles without a space at their end" titles_trimmed "$work/mk-uninstall.txt"
 
 # --- Installed page by page ----------------------------------------------------------
 check "The installer goes through its pages in Macedonian" \
@@ -253,7 +287,10 @@ check "The installer goes through its pages in Macedonian" \
 check "and returns 0" finished "$wizard"
 check "every page in Macedonian" in_macedonian "$work/mk-install.txt"
 check "naming the program, not NSIS, at the foot of the pages" branded "$work/mk-install.txt"
-check "with the licence as it is" licence_shown "$work/mk-install.txt"
+check "with the licence as it is, each paragraph one line that the box wraps" \
+  licence_shown "$work/mk-install.txt"
+check "with every text whole" texts_fit "$work/mk-install.txt"
+check "and titles without a space at their end" titles_trimmed "$work/mk-install.txt"
 check "Its finish page starts the program" probe wait-window "$wait_ms"
 check "which closes" close_program
 check "The installation is complete" installed
@@ -266,12 +303,16 @@ check "The uninstaller's Start menu entry starts it, in English" \
 check "and it ends" wait_for_exit "$wizard"
 check "when everything is gone, the Macedonian entry too" uninstalled
 check "every page in English" in_english "$work/en-uninstall.txt"
+check "with every text whole" texts_fit "$work/en-uninstall.txt"
+check "and titles without a space at their end" titles_trimmed "$work/en-uninstall.txt"
 
 check "The installer goes through its pages in English" \
   walk en_US "$work/en-install.txt" "$name.exe" "$installer"
 check "and returns 0" finished "$wizard"
 check "every page in English" in_english "$work/en-install.txt"
 check "naming the program at the foot of the pages" branded "$work/en-install.txt"
+check "with every text whole" texts_fit "$work/en-install.txt"
+check "and titles without a space at their end" titles_trimmed "$work/en-install.txt"
 check "the same pages as in Macedonian" test "$(pages "$work/en-install.txt")" -eq \
   "$(pages "$work/mk-install.txt")"
 check "which closes" close_program

@@ -2,7 +2,10 @@
 # manager (openbox), so that windows get frames, a close box and Alt+F4.
 #
 #   start_x_session          sets DISPLAY; stops itself when the shell exits;
-#                            X_SCREEN, if set, is its screen (1280x1024x24)
+#                            X_SCREEN, if set, is its screen (1280x1024x24);
+#                            X_TASKBAR, if set, the pixels at the screen's
+#                            bottom that windows leave free, as for a taskbar
+#                            (the work area ends above them)
 #   wait_for_window NAME [S] prints the id of the visible window titled NAME
 #   wait_for_exit PID [S]    waits for PID (a child of this shell) to end and
 #                            sets EXIT_CODE; call it directly, not in $(...)
@@ -33,6 +36,12 @@ start_x_session() {
   trap stop_x_session EXIT
 
   X_CONFIG_HOME=$(mktemp -d)
+  if [[ -n "${X_TASKBAR:-}" ]]; then
+    # openbox's margins: the screen's work area (_NET_WORKAREA) without them.
+    mkdir -p "$X_CONFIG_HOME/openbox"
+    sed "/<margins>/,/<\/margins>/ s|<bottom>[0-9]*</bottom>|<bottom>$X_TASKBAR</bottom>|" \
+      /etc/xdg/openbox/rc.xml >"$X_CONFIG_HOME/openbox/rc.xml"
+  fi
   XDG_CONFIG_HOME="$X_CONFIG_HOME" openbox >/dev/null 2>&1 &
   WINDOW_MANAGER_PID=$!
   eventually "$X_WAIT" started_or_ended "$WINDOW_MANAGER_PID" window_manager_up

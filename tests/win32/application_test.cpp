@@ -1,7 +1,8 @@
 // The application object on Windows: errors that escape a handler reach the
 // error display and the loop goes on; every close ends the loop with exit
 // code 0; the first show state follows the starter's request; the error box
-// is the system's, over the window, with the stop icon.
+// is the system's, over the window, with the stop icon; the controls are
+// the common controls of version 6, as the manifest asks.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -18,6 +19,41 @@ namespace {
 using win32_test::MainWindow;
 using win32_test::PumpFor;
 using win32_test::PumpUntil;
+
+// The file of the module whose window procedure a new window of the class
+// gets, as the program's controls do, in lower case.
+std::wstring ModuleOfClass(const wchar_t* windowClass) {
+  const HWND window = CreateWindowExW(0, windowClass, L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                      GetModuleHandleW(nullptr), nullptr);
+  if (window == nullptr) return L"(no window)";
+  const LONG_PTR procedure = GetWindowLongPtrW(window, GWLP_WNDPROC);
+  DestroyWindow(window);
+  HMODULE module = nullptr;
+  wchar_t path[MAX_PATH] = L"";
+  if (!GetModuleHandleExW(
+          GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+          reinterpret_cast<LPCWSTR>(procedure), &module) ||
+      GetModuleFileNameW(module, path, MAX_PATH) == 0) {
+    return L"(no module)";
+  }
+  std::wstring file(path);
+  CharLowerBuffW(file.data(), static_cast<DWORD>(file.size()));
+  return file;
+}
+
+// The manifest (tarvelo.manifest, in this test's resources as in the
+// program's) asks for them; without it user32's controls draw as in 1995,
+// and the fields take no Ctrl+A. The version shows in the side-by-side
+// assembly's folder (Wine's comctl32 6 calls itself 5 within).
+TEST(Application, TheFieldsAndButtonsAreTheCommonControlsOfVersion6) {
+  MainWindow window;
+  for (const wchar_t* windowClass : {L"EDIT", L"BUTTON", L"STATIC"}) {
+    const std::wstring module = ModuleOfClass(windowClass);
+    EXPECT_NE(module.find(L"\\x86_microsoft.windows.common-controls_6595b64144ccf1df_6."),
+              std::wstring::npos)
+        << components::WideToUtf8(windowClass) << " is in " << components::WideToUtf8(module);
+  }
+}
 
 TEST(Application, AnErrorFromAHandlerReachesTheDisplayAndTheLoopGoesOn) {
   MainWindow window;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -126,6 +127,36 @@ TEST(FormDescription, TheSaveDialogGetsItsFilter) {
   EXPECT_EQ(window.Form().re1->MaxLength(), 256);
   EXPECT_FALSE(window.Form().re1->WantReturns());
   EXPECT_EQ(window.Form().re1->ScrollBars(), components::TRichEdit::ssBoth);
+}
+
+// A place the screen's work area cannot hold, as the designed one is at a
+// resolution where the scaled window reaches under the taskbar: the window
+// is moved in, no farther than needed, and keeps its size. Read before the
+// window shows, where the window manager has not moved it yet.
+TEST(FormDescription, APlacePastTheWorkAreaIsMovedIntoIt) {
+  const std::string path = WriteDescription(
+      Replaced(Replaced(RealDescription(), "<number>192</number>", "<number>30000</number>"),
+               "<number>107</number>", "<number>30000</number>"));
+  ASSERT_FALSE(path.empty());
+  win32_test::MainWindow window;
+  {
+    app::TForm1 form(path);
+    RECT outer{};
+    GetWindowRect(form.Handle(), &outer);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    ASSERT_TRUE(
+        GetMonitorInfoW(MonitorFromWindow(form.Handle(), MONITOR_DEFAULTTONEAREST), &monitor));
+    const RECT& work = monitor.rcWork;
+    const int width = MulDiv(678, form.PixelsPerInch(), 96);
+    const int height = MulDiv(388, form.PixelsPerInch(), 96);
+    EXPECT_EQ(outer.right - outer.left, width);
+    EXPECT_EQ(outer.bottom - outer.top, height);
+    // Against the far edges, where the work area is larger than the window.
+    EXPECT_EQ(outer.left, std::max(work.left, work.right - width));
+    EXPECT_EQ(outer.top, std::max(work.top, work.bottom - height));
+  }
+  DeleteFileW(components::Utf8ToWide(path).c_str());
 }
 
 }  // namespace

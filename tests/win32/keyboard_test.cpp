@@ -84,6 +84,29 @@ TEST_F(Keyboard, AClickPutsTheCaretWhereClickedWithNothingSelected) {
   EXPECT_EQ(Selection(field), std::make_pair(DWORD{3}, DWORD{3}));
 }
 
+// A user who clicked into a bound and types over it after Ctrl+A replaces
+// it, rather than appending to it ("'1-2147483648' is not a valid integer
+// value.").
+TEST_F(Keyboard, CtrlASelectsAFieldsWholeTextSoThatTypingReplacesIt) {
+  const HWND field = Form().Edit1->Handle();
+  SetWindowTextW(field, L"-2147483648");
+  SetFocus(Form().re1->Handle());
+  RECT client;
+  GetClientRect(field, &client);
+  win32_test::ClickAt(field, {client.right - 3, client.bottom / 2});
+  ASSERT_TRUE(FocusIs(field));
+  PumpFor(std::chrono::milliseconds(100));
+  const auto [start, end] = Selection(field);
+  ASSERT_EQ(start, end) << "a click selects nothing";
+  win32_test::SendKeyWith(VK_CONTROL, 'A');
+  EXPECT_TRUE(PumpUntil([field] { return Selection(field) == std::make_pair(DWORD{0}, DWORD{11}); },
+                        std::chrono::seconds(5)))
+      << "the selection runs from " << Selection(field).first << " to " << Selection(field).second;
+  SendKey('1');
+  EXPECT_TRUE(PumpUntil([this] { return Form().Edit1->Text() == "1"; }, std::chrono::seconds(5)))
+      << Form().Edit1->Text();
+}
+
 TEST_F(Keyboard, WithoutAutoSelectTabSelectsNothing) {
   Form().Edit1->SetAutoSelect(false);
   SetWindowTextW(Form().Edit1->Handle(), L"12");

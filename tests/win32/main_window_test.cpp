@@ -6,6 +6,7 @@
 // After windows.h, which they need.
 #include <oleacc.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -156,13 +157,23 @@ TEST(MainWindow, WindowHasItsOuterBoundsCaptionAndFont) {
   RECT outer;
   GetWindowRect(window.Window(), &outer);
   // Given for 96 pixels per inch: the place and the outer size scale with
-  // the screen's resolution, as the controls do.
-  EXPECT_EQ(outer.left, Scaled(192));
-  EXPECT_EQ(outer.top, Scaled(107));
+  // the screen's resolution, as the controls do; the place moved back only
+  // as far as the screen's work area needs (at 144 dpi the window is 1017
+  // pixels wide, and 288 + 1017 passes a screen 1280 pixels wide).
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  ASSERT_TRUE(
+      GetMonitorInfoW(MonitorFromWindow(window.Window(), MONITOR_DEFAULTTONEAREST), &monitor));
+  const RECT& work = monitor.rcWork;
+  EXPECT_EQ(outer.left,
+            std::max<LONG>(work.left, std::min<LONG>(Scaled(192), work.right - Scaled(678))));
+  EXPECT_EQ(outer.top,
+            std::max<LONG>(work.top, std::min<LONG>(Scaled(107), work.bottom - Scaled(388))));
   EXPECT_EQ(outer.right - outer.left, Scaled(678));
   EXPECT_EQ(outer.bottom - outer.top, Scaled(388));
-  if (window.Form().PixelsPerInch() == 96) {
+  if (window.Form().PixelsPerInch() == 96 && work.right >= 870 && work.bottom >= 495) {
     EXPECT_EQ(outer.left, 192);
+    EXPECT_EQ(outer.top, 107);
     EXPECT_EQ(outer.right - outer.left, 678);
   }
   EXPECT_EQ(TextOf(window.Window()), "Тарвело");

@@ -146,12 +146,41 @@ TEST(SaveCommand, ACancelledDialogWritesNothing) {
   EXPECT_EQ(window.Form().re1->Text().ToString(), "1  2  3  ");
 }
 
+// Waits, on the save's thread, until done() holds, for at most two minutes
+// (a busy machine); false when it never did.
+template <typename Done>
+bool AwaitFromTheSave(Done done) {
+  const ULONGLONG end = GetTickCount64() + 120000;
+  while (!done()) {
+    if (GetTickCount64() > end) return false;
+    Sleep(1);
+  }
+  return true;
+}
+
+// The texts of the progress window's controls, "|" after each.
+std::string TextsOf(HWND shown) {
+  std::string texts;
+  for (HWND child = GetWindow(shown, GW_CHILD); child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT)) {
+    texts += win32_test::TextOf(child) + "|";
+  }
+  return texts;
+}
+
 TEST(SaveProgress, AQuickSaveShowsNothing) {
   MainWindow window;
   window.Form().Show();
   components::TSaveProgress progress(&window.Form());
-  EXPECT_TRUE(progress.Report(0, 100000000));
+  bool goesOn = false;
+  progress.Run(100000000, [&](const listing::SaveProgress& report) {
+    goesOn = report(0, 100000000);
+    // The window behind takes no input from the start.
+    EXPECT_FALSE(IsWindowEnabled(window.Window()));
+  });
+  EXPECT_TRUE(goesOn);
   EXPECT_EQ(progress.Window(), nullptr);
+  EXPECT_TRUE(IsWindowEnabled(window.Window()));
 }
 
 TEST(SaveProgress, ALongSaveShowsItsShareAndStopsWhenCancelled) {
@@ -159,22 +188,25 @@ TEST(SaveProgress, ALongSaveShowsItsShareAndStopsWhenCancelled) {
   window.Form().Show();
   {
     components::TSaveProgress progress(&window.Form(), std::chrono::milliseconds(0));
-    EXPECT_TRUE(progress.Report(25000000, 100000000));
-    const HWND shown = progress.Window();
-    ASSERT_NE(shown, nullptr);
-    EXPECT_TRUE(IsWindowVisible(shown));
-    EXPECT_EQ(GetWindow(shown, GW_OWNER), window.Window());
-    EXPECT_FALSE(IsWindowEnabled(window.Window()));
-    std::string texts;
-    for (HWND child = GetWindow(shown, GW_CHILD); child != nullptr;
-         child = GetWindow(child, GW_HWNDNEXT)) {
-      texts += win32_test::TextOf(child) + "|";
-    }
-    EXPECT_NE(texts.find("Се зачувува: 25 од 100 MB|"), std::string::npos) << texts;
-    EXPECT_NE(texts.find("Откажи|"), std::string::npos) << texts;
-    // Esc cancels, as the button and the close box do.
-    PostMessageW(shown, WM_CLOSE, 0, 0);
-    EXPECT_FALSE(progress.Report(30000000, 100000000));
+    bool stopped = false;
+    progress.Run(100000000, [&](const listing::SaveProgress& report) {
+      EXPECT_TRUE(report(25000000, 100000000));
+      HWND shown = nullptr;
+      ASSERT_TRUE(AwaitFromTheSave([&] {
+        shown = progress.Window();
+        return shown != nullptr &&
+               TextsOf(shown).find("Се зачувува: 25 од 100 MB|") != std::string::npos;
+      })) << "the progress window never showed the report";
+      EXPECT_TRUE(IsWindowVisible(shown));
+      EXPECT_EQ(GetWindow(shown, GW_OWNER), window.Window());
+      EXPECT_FALSE(IsWindowEnabled(window.Window()));
+      EXPECT_NE(TextsOf(shown).find("Откажи|"), std::string::npos) << TextsOf(shown);
+      // The close box cancels, as the button and Esc do: the save's next
+      // reports ask it to stop.
+      PostMessageW(shown, WM_CLOSE, 0, 0);
+      stopped = AwaitFromTheSave([&] { return !report(30000000, 100000000); });
+    });
+    EXPECT_TRUE(stopped);
   }
   EXPECT_TRUE(IsWindowEnabled(window.Window()));
 }
@@ -183,14 +215,23 @@ TEST(SaveProgress, TheEndOfTheSessionStopsTheSave) {
   MainWindow window;
   window.Form().Show();
   components::TSaveProgress progress(&window.Form(), std::chrono::milliseconds(0));
-  EXPECT_TRUE(progress.Report(1000000, 100000000));
-  ASSERT_NE(progress.Window(), nullptr);
-  SendMessageW(window.Window(), WM_ENDSESSION, TRUE, 0);
-  EXPECT_FALSE(progress.Report(2000000, 100000000));
+  bool stopped = false;
+  progress.Run(100000000, [&](const listing::SaveProgress& report) {
+    EXPECT_TRUE(report(1000000, 100000000));
+    HWND shown = nullptr;
+    ASSERT_TRUE(AwaitFromTheSave([&] {
+      shown = progress.Window();
+      return shown != nullptr;
+    })) << "the progress window never came";
+    SendMessageW(window.Window(), WM_ENDSESSION, TRUE, 0);
+    stopped = AwaitFromTheSave([&] { return !report(2000000, 100000000); });
+    // Gone at once, with nothing asked of the GUI thread meanwhile.
+    EXPECT_TRUE(AwaitFromTheSave([&] { return !IsWindow(shown); }));
+  });
+  EXPECT_TRUE(stopped);
   EXPECT_EQ(progress.Window(), nullptr);
   EXPECT_TRUE(IsWindowEnabled(window.Window()));
-  // It stays stopped, and the loop still ends on the quit request.
-  EXPECT_FALSE(progress.Report(3000000, 100000000));
+  // The loop still ends on the quit request.
   EXPECT_EQ(window.Application().Run(), 0);
 }
 

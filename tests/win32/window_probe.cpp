@@ -8,6 +8,8 @@
 //       window  CLASS LEFT TOP WIDTH HEIGHT enabled|disabled STYLE TITLE
 //               (the outer rect, in screen coordinates; STYLE in hex)
 //       client  WIDTH HEIGHT
+//       work-area LEFT TOP WIDTH HEIGHT  (of the window's monitor: the
+//               screen without its taskbars, in screen coordinates)
 //       control CLASS ID LEFT TOP WIDTH HEIGHT enabled|disabled
 //               visible|hidden focused|- TEXT            (rect in client coordinates)
 //     main: the program's main window, titled "Тарвело"; box: the program's
@@ -237,6 +239,13 @@ int PrintLayout(HWND top) {
         L"\t" + (IsWindowEnabled(top) ? L"enabled" : L"disabled") + L"\t" +
         Hex(GetWindowLongW(top, GWL_STYLE)) + L"\t" + Escaped(TitleOf(top)));
   Print(L"client\t" + Number(client.right) + L"\t" + Number(client.bottom));
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  if (GetMonitorInfoW(MonitorFromWindow(top, MONITOR_DEFAULTTONEAREST), &monitor)) {
+    const RECT& work = monitor.rcWork;
+    Print(L"work-area\t" + Number(work.left) + L"\t" + Number(work.top) + L"\t" +
+          Number(work.right - work.left) + L"\t" + Number(work.bottom - work.top));
+  }
   const HWND focus = FocusOf(top);
   for (HWND control : Controls(top)) {
     RECT rect{};

@@ -41,7 +41,8 @@ inline void PumpFor(std::chrono::milliseconds time) {
 }
 
 // Key presses and clicks as the user makes them, through the system's input.
-inline void SendKey(WORD key, bool shift = false) {
+// key with modifier (VK_SHIFT, VK_CONTROL) held, or alone where it is 0.
+inline void SendKeyWith(WORD modifier, WORD key) {
   std::vector<INPUT> inputs;
   const auto add = [&inputs](WORD virtualKey, bool up) {
     INPUT input{};
@@ -50,12 +51,14 @@ inline void SendKey(WORD key, bool shift = false) {
     input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
     inputs.push_back(input);
   };
-  if (shift) add(VK_SHIFT, false);
+  if (modifier != 0) add(modifier, false);
   add(key, false);
   add(key, true);
-  if (shift) add(VK_SHIFT, true);
+  if (modifier != 0) add(modifier, true);
   SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
 }
+
+inline void SendKey(WORD key, bool shift = false) { SendKeyWith(shift ? VK_SHIFT : 0, key); }
 
 inline void ClickAt(HWND window, POINT client) {
   POINT screen = client;

@@ -19,6 +19,12 @@
 //                                            shows text, in the system's
 //                                            order)
 //                   and a message box as "box", its caption and controls.
+//                   After a Static or Button control whose text does not
+//                   fit it, as GDI measures the text in the control's font
+//                   and the control lays it out (a label's words wrapped
+//                   unless it is one line, a group box's caption on its
+//                   frame, a check box's beside its box):
+//                     cut     CLASS ID NEEDED-WxH SHOWN-WxH TEXT
 //   answer ID MS    presses button ID (4 Retry, 2 Cancel) of the program's
 //                   message box and waits until the box has gone
 //   close MS        waits until the wizard's Cancel (or Close) button can be
@@ -28,6 +34,9 @@
 //   shown NAME MS   waits for a window titled NAME... (an editor with the
 //                   file NAME open) and prints the text of its Edit control
 //   wait-exit MS    waits until no process runs PROGRAM.exe
+//   shortcut LNK    prints what the shortcut file LNK starts, as Windows
+//                   reads it back: "target PATH" and "folder DIR" (its
+//                   working folder, as stored: variables unexpanded)
 //
 // In texts a tab, a line break and a backslash are written \t, \n, \r, \\.
 // Exit codes: 0 done, 1 the window did not come or change in time (or did
@@ -37,12 +46,15 @@
 // After windows.h, which it needs.
 #include <fcntl.h>
 #include <io.h>
+#include <objbase.h>
 #include <shellapi.h>
+#include <shlobj.h>
 #include <tlhelp32.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cwctype>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -188,6 +200,81 @@ bool WaitFor(UINT ms, Screen& screen, Done done) {
   }
 }
 
+// The control's font, made again in this process (GDI handles stay in
+// theirs, though Wine lets another process read a font's description); else
+// the wizard's, "MS Shell Dlg" at 8 points.
+HFONT FontOf(HWND control) {
+  DWORD_PTR font = 0;
+  LOGFONTW description{};
+  if (SendMessageTimeoutW(control, WM_GETFONT, 0, 0, SMTO_ABORTIFHUNG, kAnswerMs, &font) &&
+      font != 0 && GetObjectW(reinterpret_cast<HFONT>(font), sizeof description, &description)) {
+    return CreateFontIndirectW(&description);
+  }
+  const HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  return CreateFontW(-MulDiv(8, dpi, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                     OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH,
+                     L"MS Shell Dlg");
+}
+
+// The room a control's text needs beside the room the control gives it,
+// both in pixels: width and height. Empty when the control is not one
+// that shows its text as measured here.
+struct Fit {
+  SIZE needed{};
+  SIZE shown{};
+};
+
+std::optional<Fit> FitOf(HWND control, const std::wstring& text) {
+  const std::wstring kind = ClassOf(control);
+  if (kind != L"Static" && kind != L"Button") return std::nullopt;
+  const LONG style = GetWindowLongW(control, GWL_STYLE);
+  RECT client{};
+  GetClientRect(control, &client);
+  const HDC dc = GetDC(nullptr);
+  const HFONT font = FontOf(control);
+  const HGDIOBJ old = SelectObject(dc, font);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  UINT flags = DT_CALCRECT | DT_EXPANDTABS;
+  LONG room = client.right;
+  LONG height = client.bottom;
+  bool wraps = false;
+  if (kind == L"Static") {
+    const LONG type = style & SS_TYPEMASK;
+    wraps = type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT;
+    if ((style & SS_NOPREFIX) != 0) flags |= DT_NOPREFIX;
+  } else {
+    const LONG type = style & BS_TYPEMASK;
+    wraps = (style & BS_MULTILINE) != 0;
+    if (type == BS_GROUPBOX) {
+      // On the frame, a character's width in from either end.
+      room -= 2 * metrics.tmAveCharWidth;
+      height = metrics.tmHeight;
+      wraps = false;
+    } else if (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_RADIOBUTTON ||
+               type == BS_AUTORADIOBUTTON || type == BS_3STATE || type == BS_AUTO3STATE) {
+      room -= GetSystemMetrics(SM_CXMENUCHECK) + metrics.tmAveCharWidth / 2;
+    } else {
+      // A push button's frame and focus rectangle.
+      room -= 2 * (GetSystemMetrics(SM_CXEDGE) + 1);
+      height -= 2 * (GetSystemMetrics(SM_CYEDGE) + 1);
+    }
+  }
+  if (wraps) flags |= DT_WORDBREAK;
+  RECT needed{0, 0, room, 0};
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &needed, flags);
+  SelectObject(dc, old);
+  DeleteObject(font);
+  ReleaseDC(nullptr, dc);
+  return Fit{{needed.right, needed.bottom}, {room, height}};
+}
+
+std::wstring Size(const SIZE& size) {
+  return std::to_wstring(size.cx) + L"x" + std::to_wstring(size.cy);
+}
+
 void PrintWindow(std::wstring_view heading, HWND top) {
   Print(heading);
   Print(L"caption\t" + Escaped(TitleOf(top)));
@@ -200,6 +287,11 @@ void PrintWindow(std::wstring_view heading, HWND top) {
     if (text.empty()) continue;
     Print(L"control\t" + ClassOf(control) + L"\t" + std::to_wstring(GetDlgCtrlID(control)) + L"\t" +
           Escaped(text));
+    const std::optional<Fit> fit = FitOf(control, text);
+    if (fit && (fit->needed.cx > fit->shown.cx || fit->needed.cy > fit->shown.cy)) {
+      Print(L"cut\t" + ClassOf(control) + L"\t" + std::to_wstring(GetDlgCtrlID(control)) + L"\t" +
+            Size(fit->needed) + L"\t" + Size(fit->shown) + L"\t" + Escaped(text));
+    }
   }
 }
 
@@ -317,10 +409,38 @@ int WaitForExit(UINT ms) {
   return kDone;
 }
 
+int Shortcut(const std::wstring& file) {
+  if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return kUsage;
+  int result = kNoWindow;
+  IShellLinkW* link = nullptr;
+  if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                 reinterpret_cast<void**>(&link)))) {
+    IPersistFile* persisted = nullptr;
+    if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&persisted)))) {
+      wchar_t text[MAX_PATH * 4] = {};
+      if (SUCCEEDED(persisted->Load(file.c_str(), STGM_READ))) {
+        // The raw path: SLGP_RAWPATH keeps variables as stored.
+        if (SUCCEEDED(link->GetPath(text, MAX_PATH * 4, nullptr, SLGP_RAWPATH))) {
+          Print(std::wstring(L"target\t") + Escaped(text));
+        }
+        text[0] = L'\0';
+        if (SUCCEEDED(link->GetWorkingDirectory(text, MAX_PATH * 4))) {
+          Print(std::wstring(L"folder\t") + Escaped(text));
+          result = kDone;
+        }
+      }
+      persisted->Release();
+    }
+    link->Release();
+  }
+  CoUninitialize();
+  return result;
+}
+
 int Usage() {
   std::fputs(
       "usage: package_probe PROGRAM.exe walk MS | close MS | answer ID MS | shown NAME MS |\n"
-      "       wait-exit MS\n",
+      "       wait-exit MS | shortcut LNK\n",
       stderr);
   return kUsage;
 }
@@ -336,6 +456,7 @@ int Run(const std::vector<std::wstring>& args) {
     return Answer(static_cast<int>(std::wcstol(args[2].c_str(), nullptr, 10)), ms);
   if (command == L"shown" && args.size() == 4) return Shown(args[2], ms);
   if (command == L"wait-exit" && args.size() == 3) return WaitForExit(ms);
+  if (command == L"shortcut" && args.size() == 3) return Shortcut(args[2]);
   return Usage();
 }
 
