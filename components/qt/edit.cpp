@@ -12,12 +12,14 @@
 #include <vector>
 
 #include "components/form_description/resolution.h"
+#include "components/qt/edit_accessible.h"
 #include "components/qt/key_modifiers.h"
 #include "components/text_model/access_keys.h"
 
 namespace components {
 
 TEdit::TEdit(QWidget* parent) : TControlOf<QLineEdit>(parent) {
+  TEditAccessible::Install();
   // The caret's first place is made known now: Qt tells assistive
   // technology of it when it is first set, which would otherwise be when the
   // field first gets the focus, just before the focus is told, and a screen

@@ -26,6 +26,9 @@ class TEdit : public TControlOf<QLineEdit> {
 
   void Loaded() override { FitToFont(); }
 
+  // Where the caret is drawn, for assistive technology.
+  QRect CaretRect() const { return cursorRect(); }
+
  protected:
   void focusInEvent(QFocusEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;

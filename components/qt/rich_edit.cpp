@@ -319,6 +319,10 @@ bool TRichEdit::SetClipboardText(std::string_view text) {
 
 void TRichEdit::Beep() { QApplication::beep(); }
 
+void TRichEdit::Announce(std::string_view message) {
+  TRichEditAccessible::Announce(this, FromUtf8(message));
+}
+
 int TRichEdit::DragStartDistance() const { return QApplication::startDragDistance(); }
 
 text_model::DropEffect TRichEdit::DragText(std::string_view text) {

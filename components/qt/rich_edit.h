@@ -126,6 +126,7 @@ class TRichEdit final : public TControlOf<QAbstractScrollArea>,
   void OfferPrimarySelection() override;
   std::optional<std::string> PrimarySelectionText(std::uint64_t maxCharacters) const override;
   void CommitComposition() override;
+  void Announce(std::string_view message) override;
   void ShowContextMenu(int x, int y) override;
   void CaretMoved() override;
   void AccessibilityChanged(unsigned changes) override;

@@ -215,6 +215,19 @@ void TRichEditAccessible::Notify(TRichEdit* area) {
   if (self != nullptr) self->NotifyChanges();
 }
 
+void TRichEditAccessible::Announce(TRichEdit* area, const QString& message) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+  if (!QAccessible::isActive()) return;
+  QAccessibleAnnouncementEvent event(area, message);
+  // Said at once: the user has just pressed the key that was refused.
+  event.setPoliteness(QAccessible::AnnouncementPoliteness::Assertive);
+  QAccessible::updateAccessibility(&event);
+#else
+  (void)area;
+  (void)message;
+#endif
+}
+
 void TRichEditAccessible::NotifyChanges() {
   TRichEdit* area = Area();
   const text_model::AccessibleText& offered = Current();

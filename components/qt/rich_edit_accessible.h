@@ -27,6 +27,9 @@ class TRichEditAccessible : public QAccessibleWidget,
   // told: the text, as Qt's own text controls tell it, then the caret and
   // the selection.
   static void Notify(TRichEdit* area);
+  // Has a screen reader say message at once: through Qt's announcement,
+  // which Qt has from 6.8 on; before that Qt has no way, and nothing is said.
+  static void Announce(TRichEdit* area, const QString& message);
 
   void* interface_cast(QAccessible::InterfaceType type) override;
   QAccessible::State state() const override;

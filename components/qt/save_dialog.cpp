@@ -190,10 +190,9 @@ class OneNameDialog : public QFileDialog {
       parts[1] = std::max(1, splitter->width() - parts[0] - splitter->handleWidth());
       splitter->setSizes(parts);
     }
-    // Moved back onto the screen where growing took its right edge off it.
-    if (frameGeometry().right() > screen.right()) {
-      move(std::max(screen.left(), screen.right() + 1 - frameGeometry().width()), y());
-    }
+    // Moved back into the work area where growing took an edge out of it;
+    // before it shows, KeepInWorkArea places it once it has its frame.
+    MoveIntoWorkArea(*this);
   }
 
   // The columns of the file list that give each file's size, type and date.

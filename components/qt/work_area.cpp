@@ -35,12 +35,8 @@ class WorkAreaKeeper : public QObject {
 
  private:
   void Place() {
-    const QWindow* window = dialog_.windowHandle();
-    if (!dialog_.isVisible() || window == nullptr || window->frameMargins().isNull()) return;
-    const QRect frame = dialog_.frameGeometry();
-    const QPoint place = FramePlaceInWorkArea(frame);
+    if (!MoveIntoWorkArea(dialog_)) return;
     dialog_.removeEventFilter(this);
-    if (place != frame.topLeft()) dialog_.move(place);
     deleteLater();
   }
 
@@ -55,6 +51,15 @@ QPoint FramePlaceInWorkArea(const QRect& frame) {
   if (screen == nullptr) return frame.topLeft();
   const ScreenRect placed = PlaceInWorkArea(FromQt(screen->availableGeometry()), FromQt(frame));
   return {placed.left, placed.top};
+}
+
+bool MoveIntoWorkArea(QWidget& window) {
+  const QWindow* handle = window.windowHandle();
+  if (!window.isVisible() || handle == nullptr || handle->frameMargins().isNull()) return false;
+  const QRect frame = window.frameGeometry();
+  const QPoint place = FramePlaceInWorkArea(frame);
+  if (place != frame.topLeft()) window.move(place);
+  return true;
 }
 
 void KeepInWorkArea(QWidget& dialog) { new WorkAreaKeeper(dialog); }

@@ -133,19 +133,20 @@ int AccessibleText::FromArea(std::uint64_t offset) const noexcept {
   if (offset <= base_) return 0;
   if (offset >= end_) return Length();
   if (!surrogates_) return static_cast<int>(offset - base_);
-  int index = 0;
-  for (std::uint64_t left = offset - base_; left > 0 && index < Length(); --left) {
-    index = CharacterAt(index).end;
+  std::size_t index = 0;
+  for (std::uint64_t left = offset - base_; left > 0 && index < text_.size(); --left) {
+    index += InsidePair(text_, index + 1) ? 2 : 1;
   }
-  return index;
+  return static_cast<int>(index);
 }
 
-AccessibleText::Range AccessibleText::CharacterAt(int offset) const noexcept {
+AccessibleText::Range AccessibleText::CharacterAt(int offset) const {
   if (offset >= Length()) return {Length(), Length()};
-  auto start = static_cast<std::size_t>(std::max(offset, 0));
-  if (InsidePair(text_, start)) --start;
-  const std::size_t end = start + (InsidePair(text_, start + 1) ? 2 : 1);
-  return {static_cast<int>(start), static_cast<int>(end)};
+  // The caret's own steps, so that a reader says the letter with its
+  // accents as the caret passes over them.
+  const std::uint64_t start = std::max(model_->CharacterStart(ToArea(offset)), base_);
+  const std::uint64_t end = std::min(model_->NextCharacter(start), end_);
+  return {FromArea(start), FromArea(end)};
 }
 
 AccessibleText::Range AccessibleText::At(Unit unit, int offset) const {

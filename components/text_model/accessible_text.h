@@ -45,8 +45,9 @@ class AccessibleText {
   std::uint64_t ToArea(int offset) const noexcept;
   int FromArea(std::uint64_t offset) const noexcept;
 
-  // The text units a reader steps through: characters (a character beyond
-  // the Basic Multilingual Plane is two UTF-16 units), the model's words and
+  // The text units a reader steps through: characters as the caret steps
+  // over them (a letter with its accents, a flag; one beyond the Basic
+  // Multilingual Plane is two UTF-16 units at least), the model's words and
   // the runs of spaces between them, and the view's wrapped lines with their
   // spaces and line break. Each is cut at the window's ends.
   enum class Unit { kCharacter, kWord, kLine };
@@ -97,7 +98,7 @@ class AccessibleText {
   void Read();
   // The character that holds offset, in window offsets: the one place that
   // knows what a character is.
-  Range CharacterAt(int offset) const noexcept;
+  Range CharacterAt(int offset) const;
   // The layout's line that holds the window offset, the window's end being
   // on its last line.
   std::uint64_t LayoutLineAt(int offset) const noexcept;

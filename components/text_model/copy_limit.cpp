@@ -11,4 +11,10 @@ listing::EOutOfResources TooMuchToCopy(std::string_view selected, std::string_vi
   return listing::EOutOfResources(message);
 }
 
+std::string NoRoomMessage(std::string_view limit) {
+  std::string message = "Нема место за повеќе: полето има најмногу ";
+  message.append(limit).append(" знаци");
+  return message;
+}
+
 }  // namespace text_model

@@ -564,7 +564,7 @@ TypeResult OutputAreaController::Type(std::string_view text) {
   const bool selected = model_.HasSelection();
   KeepPrimaryText();
   if (!model_.Insert(text, /*typed=*/true)) {
-    host_.Beep();  // the area is full
+    NoRoom();  // the area is full
     return TypeResult::kRefused;
   }
   desiredX_ = -1;
@@ -594,7 +594,7 @@ void OutputAreaController::InsertAsMuchAsFits(std::string_view text) {
   if (CountCharacters(text) > room) {
     // As much as fits, like typing it until the area is full, and no part of
     // a character.
-    host_.Beep();
+    NoRoom();
     text = FirstCharacters(text, WholeCharactersWithin(text, room));
   }
   if (text.empty()) return;
@@ -613,12 +613,17 @@ bool OutputAreaController::Replace(std::uint64_t from, std::uint64_t count, std:
   model_.Select(from, from + count);
   if (!model_.Insert(text)) {
     model_.Select(anchor, caret);  // refused: nothing changes
-    host_.Beep();
+    NoRoom();
     return false;
   }
   desiredX_ = -1;
   CaretMoved(true, selected);
   return true;
+}
+
+void OutputAreaController::NoRoom() {
+  host_.Beep();
+  host_.Announce(NoRoomMessage(host_.FormatCount(model_.MaxLength())));
 }
 
 void OutputAreaController::Erase(bool backward) {

@@ -210,6 +210,9 @@ class OutputAreaController {
   bool Replace(std::uint64_t from, std::uint64_t count, std::string_view text);
 
  private:
+  // Input refused or cut short for want of room: the beep, and a screen
+  // reader's words for it.
+  void NoRoom();
   void TextReplaced() {
     layoutStale_ = true;
     ++textVersion_;

@@ -59,6 +59,8 @@ class OutputAreaHost {
   // False when the clipboard would not take it.
   virtual bool SetClipboardText(std::string_view text) = 0;
   virtual void Beep() = 0;
+  // Have a screen reader say message at once, where the system offers a way.
+  virtual void Announce(std::string_view message) = 0;
 
   // Dragging the selection out: how far the mouse goes with the button down
   // before a drag starts, in pixels; and the drag itself, run until it ends,

@@ -58,6 +58,14 @@ void OutputAreaAccessibility::CaretPlaced() {
     told_.caret = POINT{at.left, at.top};
     NotifyWinEvent(EVENT_OBJECT_LOCATIONCHANGE, window, OBJID_CARET, CHILDID_SELF);
   }
+  // A selection made, changed or ended, after the caret as Qt's bridge
+  // tells it; a caret that only moves is the caret's event alone.
+  const std::pair selection{area_.Model().SelectionStart(), area_.Model().SelectionEnd()};
+  if (selection != told_.selection &&
+      (told_.selection.first != told_.selection.second || selection.first != selection.second)) {
+    NotifyWinEvent(EVENT_OBJECT_TEXTSELECTIONCHANGED, window, OBJID_CLIENT, CHILDID_SELF);
+  }
+  told_.selection = selection;
 }
 
 }  // namespace components

@@ -20,7 +20,8 @@ class OutputAreaWindow;
 // name, the view's text as its value), and the events a screen reader
 // follows: EVENT_OBJECT_VALUECHANGE of the client object when the text or
 // the view changes, EVENT_OBJECT_LOCATIONCHANGE of the caret (OBJID_CARET)
-// when the caret moves on screen. Windows sends the caret's event for the
+// when the caret moves on screen, EVENT_OBJECT_TEXTSELECTIONCHANGED of the
+// client object when a selection is made, changed or ended. Windows sends the caret's event for the
 // system caret itself, Wine does not, and a screen reader takes a second
 // one for the same place as nothing new.
 //
@@ -60,6 +61,8 @@ class OutputAreaAccessibility {
     std::uint64_t base = 0;
     int length = -1;
     std::optional<POINT> caret;  // while the area has the focus
+    // The selection's ends in the area's text, as last told while focused.
+    std::pair<std::uint64_t, std::uint64_t> selection{0, 0};
   };
   Told told_;
 };

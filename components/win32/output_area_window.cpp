@@ -460,6 +460,8 @@ bool OutputAreaWindow::SetClipboardText(std::string_view text) {
 
 void OutputAreaWindow::Beep() { MessageBeep(MB_OK); }
 
+void OutputAreaWindow::Announce(std::string_view /*message*/) {}
+
 void OutputAreaWindow::CaretMoved() {
   if (caretCreated_ && window_ != nullptr) {
     const std::uint64_t caret = Model().Caret();

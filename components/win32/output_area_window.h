@@ -133,6 +133,10 @@ class OutputAreaWindow final : public listing::OutputArea, private text_model::O
   int DragStartDistance() const override;
   text_model::DropEffect DragText(std::string_view text) override;
   void CommitComposition() override;
+  // Not offered yet: Windows readers hear announcements through an alert
+  // object of the area's own or UI Automation's notification, neither of
+  // which the area has; they hear the beep.
+  void Announce(std::string_view message) override;
   void ShowContextMenu(int x, int y) override;
   void CaretMoved() override;
   void AccessibilityChanged(unsigned changes) override;

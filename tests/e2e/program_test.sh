@@ -397,13 +397,22 @@ if [[ "$part" == scaled ]]; then
     read -r left right top bottom < <(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
     local frame_left=$((x - left)) frame_top=$((y - top))
     local frame_right=$((x + width + right)) frame_bottom=$((y + height + bottom))
-    if ((frame_left < work_left || frame_top < work_top ||
-      frame_right > work_left + work_width || frame_bottom > work_top + work_height)); then
+    # Qt places in its own pixels, each two of the screen's: a frame edge of
+    # an odd width may round one screen pixel past the place Qt gave it.
+    local rounding=1
+    if ((frame_left < work_left - rounding || frame_top < work_top - rounding ||
+      frame_right > work_left + work_width + rounding ||
+      frame_bottom > work_top + work_height + rounding)); then
       echo "its frame spans $frame_left,$frame_top to $frame_right,$frame_bottom;" \
         "the work area $work_left,$work_top to $((work_left + work_width)),$((work_top + work_height))"
       return 1
     fi
   }
+  # A dialog is placed once it has its frame, and may grow after it shows.
+  settles_in_work_area() {
+    eventually 60 in_work_area_quietly "$1" || { in_work_area "$1"; return 1; }
+  }
+  in_work_area_quietly() { in_work_area "$1" >/dev/null; }
   start_program
   check "the window lies inside the work area" in_work_area "$WINDOW"
   # Qt rounds the frame's pixels, halved, to whole ones of its own.
@@ -417,7 +426,8 @@ if [[ "$part" == scaled ]]; then
     outer_size_near 1356 776
   scale=2
   open_save_dialog
-  check "the save dialog lies inside the work area" in_work_area "$DIALOG"
+  # Once placed: it may grow to show its columns after it shows.
+  check "the save dialog lies inside the work area" settles_in_work_area "$DIALOG"
   key Escape
   check "and closes on Esc" window_gone "$DIALOG"
   xdotool windowactivate --sync "$WINDOW" 2>/dev/null || true
@@ -425,8 +435,7 @@ if [[ "$part" == scaled ]]; then
   press_start
   check "«Почни» with empty bounds shows the error box" windows_titled Тарвело 2
   box=$(visible_windows '^Тарвело$' | grep -vx "$WINDOW" | head -n 1)
-  sleep 0.5
-  check "which lies inside the work area" in_work_area "$box"
+  check "which lies inside the work area" settles_in_work_area "$box"
   xdotool windowactivate --sync "$box" 2>/dev/null || true
   key Return
   check "and goes on Enter" windows_titled Тарвело 1

@@ -8,6 +8,10 @@
 #   screen_reader_test.sh PROGRAM full-range   the full 32-bit range
 set -euo pipefail
 program=$(realpath "$1")
+# The Qt the program runs on, as 604 for 6.4: what it can tell a reader.
+qt_version_name=$(ldd "$program" | sed -nE 's/.*libQt6Core\.so\.6 => ([^ ]+).*/\1/p' |
+  xargs -r readlink -f | sed -nE 's/.*\.so\.([0-9]+\.[0-9]+)\.[0-9]+$/\1/p')
+qt_version=$(awk -F. '{ printf "%d%02d", $1, $2 }' <<<"${qt_version_name:-0.0}")
 part=${2:-short}
 here=$(cd "$(dirname "$0")" && pwd)
 
@@ -233,9 +237,12 @@ enter_bounds() {
   press Tab
   check "then «Почни», by its caption" hear '^Почни (push )?button'
 }
+# back_to_the_area UPPER [SECONDS]: from «Почни» back through «До», which
+# holds UPPER, selected whole as Tab selects it, and read so.
 back_to_the_area() {
   press shift+Tab
-  hear '^До text' "${1:-30}"
+  hear '^До text' "${2:-30}"
+  check "Shift+Tab into «До» says its whole text selected" hear "^$1 selected"
   press shift+Tab shift+Tab
   check "Shift+Tab goes back to the output area" hear '^Резултат'
 }
@@ -265,12 +272,13 @@ read_the_listing() {
 if [[ "$part" == short ]]; then
   enter_bounds 1 100
   press space
-  back_to_the_area
+  back_to_the_area 100
   read_the_listing 1 100
 
   # A bound that is no number: the error box says why.
   press Tab
   check "Tab from the area reaches «Од» again" hear '^Од text'
+  check "and says its whole text selected" hear '^1 selected'
   press ctrl+a
   type_text abc
   press Tab Tab
@@ -290,6 +298,36 @@ if [[ "$part" == short ]]; then
   check "and the next" hear '^8$'
   press BackSpace
   check "a deleted one too" hear '^8$'
+
+  # A letter with its accent, pasted: Right over it says both, as one
+  # character, as the caret steps over it.
+  accented=$'\xd0\xbc\xd0\xb5\xcc\x81\xd0\xb4 \xd0\xb5\xcc\x81\xd0\xb6'  # ме́д е́ж
+  printf '%s' "$accented" | xclip -selection clipboard
+  check "the clipboard holds the accented text" \
+    eventually "$X_WAIT" eval '[[ "$(xclip -o -selection clipboard 2>/dev/null)" == "$accented" ]]'
+  press ctrl+a ctrl+v
+  press Home
+  check "Home says the pasted text's first letter" hear $'^\xd0\xbc$'
+  press Right
+  check "Right over «е́» says the letter with its accent" hear $'^\xd0\xb5\xcc\x81$'
+  press Right
+  check "and Right again the letter after it" hear $'^\xd0\xb4$'
+
+  # Typing into a full area is refused, and heard so where Qt can tell a
+  # reader (its announcements, from Qt 6.8 on).
+  full=$(printf '%*s' 256 '' | tr ' ' x)
+  printf '%s' "$full" | xclip -selection clipboard
+  check "the clipboard holds 256 characters" \
+    eventually "$X_WAIT" eval '[[ "$(xclip -o -selection clipboard 2>/dev/null)" == "$full" ]]'
+  press ctrl+a ctrl+v
+  check "Ctrl+Home reads the pasted characters" hold ctrl Home 'x'
+  press ctrl+End
+  type_text y
+  if [[ $qt_version -ge 608 ]]; then
+    check "a character typed into the full area is refused aloud" hear 'Нема место за повеќе'
+  else
+    echo "skipped: Qt $qt_version_name has no announcements; the refusal is only a beep"
+  fi
 
   # A long save into a pipe read slowly (64 KiB every 0.2 s, some 21 s for
   # 1..1000000): Orca reads the progress dialog and its percentage, and the
@@ -346,7 +384,7 @@ if [[ "$part" == full-range ]]; then
   enter_bounds -2147483648 2147483647
   press space
   # Orca answers once the listing is done and the window takes keys again.
-  back_to_the_area 600
+  back_to_the_area 2147483647 600
   read_the_listing -2147483648 2147483647
 fi
 

@@ -162,9 +162,6 @@ not_read_only() {
   ! grep -q 'read-only' <<<"$(field_of state "$work/msaa.txt")" ||
     { echo "its state is $(field_of state "$work/msaa.txt")"; return 1; }
 }
-# Presses keys in the output area and waits for the caret's event
-# (EVENT_OBJECT_LOCATIONCHANGE of OBJID_CARET), as a screen reader waits for
-# it before it reads; then reads the edit messages into $work/edit.txt.
 # start_watching FILE PROBE-ARGUMENT...: starts the probe in the background
 # (WATCHER), its output in FILE, and waits until it says it is watching: a
 # Wine process may take many seconds to start on a busy machine. FILE is
@@ -189,14 +186,21 @@ start_watching() {
   fi
   return 1
 }
-keys_then_caret_event() {
-  local seen=0
-  start_watching "$work/event.txt" wait-event caret "$area" $((X_WAIT * 1000)) || return 1
+# keys_then_event KIND KEYS...: presses keys in the output area and waits
+# for the event of KIND (the probe's wait-event: caret for
+# EVENT_OBJECT_LOCATIONCHANGE of OBJID_CARET, selection for
+# EVENT_OBJECT_TEXTSELECTIONCHANGED), as a screen reader waits for it before
+# it reads; then reads the edit messages into $work/edit.txt.
+keys_then_event() {
+  local kind=$1 seen=0
+  shift
+  start_watching "$work/event.txt" wait-event "$kind" "$area" $((X_WAIT * 1000)) || return 1
   key "$@"
   wait "$WATCHER" || seen=$?
   probe edit "$area" >"$work/edit.txt"
-  [[ $seen -eq 0 ]] || { echo "no caret event after $*"; return 1; }
+  [[ $seen -eq 0 ]] || { echo "no $kind event after $*"; return 1; }
 }
+keys_then_caret_event() { keys_then_event caret "$@"; }
 edit_field() { field_of "$1" "$work/edit.txt"; }
 # The caret's line as the edit messages give it is TEXT, the text at its
 # offsets in the view; EM_GETLINE gives its beginning (Wine hands over 20
@@ -401,6 +405,9 @@ selected=$(edit_field selection)
 echo "Shift+End selects '${short:$(cut -f 1 <<<"$selected"):$(($(cut -f 2 <<<"$selected") - $(cut -f 1 <<<"$selected")))}'"
 check "and the area has the focus for MSAA" \
   grep -q focused <<<"$(probe msaa "$area" | awk -F'\t' '$1 == "state"')"
+check "Shift+Left: the selection's event" keys_then_event selection shift+Left
+check "the selection one character shorter" \
+  test "$(edit_field selection)" == "$(cut -f 1 <<<"$selected")"$'\t'"$(($(cut -f 2 <<<"$selected") - 1))"
 
 # --- The keyboard: Tab to «Почни», Space and Enter press it -----------------------
 check "До takes 3" fill "$to" 3

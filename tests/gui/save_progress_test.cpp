@@ -41,6 +41,7 @@
 #include "listing/listing_file.h"
 
 using app::TForm1;
+using components::SaveWorker;
 using components::TSaveProgress;
 
 namespace {
@@ -328,15 +329,44 @@ class SaveProgressTest : public QObject {
     }
   }
 
+  // A save of text to Target() that goes as fast as the disk, however slow
+  // the watcher on a busy machine: past the first GiB, each report waits
+  // until the watcher has seen the one before, so that the stop comes long
+  // before the files' size limit. paced turns false where the watcher saw
+  // nothing for minutes.
+  SaveWorker::Save PacedSave(const listing::AreaText& text, const ProgressWatcher& watcher,
+                             std::atomic<bool>& paced) {
+    return [this, &text, &watcher, &paced](const listing::SaveProgress& report) {
+      std::size_t lookedAtLastPass = 0;
+      listing::SaveListingFile(Target(), text, [&](std::uint64_t written, std::uint64_t total) {
+        if (written >= (std::uint64_t{1} << 30)) {
+          const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+          while (!watcher.stopped && watcher.looked == lookedAtLastPass) {
+            if (std::chrono::steady_clock::now() > end) {
+              paced = false;
+              break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          }
+          lookedAtLastPass = watcher.looked;
+        }
+        return report(written, total);
+      });
+    };
+  }
+
  private Q_SLOTS:
   void initTestCase() {
     gui_test::SetUpAsTheProgram();
     // A save that fails to stop must not fill the disk: files of this test
-    // end at 2 GiB, where writing fails instead.
+    // end at 16 GiB, where writing fails instead. The saves that the test
+    // paces never come near it; the one through the command, which it cannot
+    // pace, writes as fast as the disk until the watcher's stop arrives, some
+    // half a second after the dialog opens (2 GiB into a fast disk's cache).
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit limit{};
     QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limit), 0);
-    const rlim_t cap = rlim_t{2} << 30;
+    const rlim_t cap = rlim_t{16} << 30;
     if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur > cap) limit.rlim_cur = cap;
     QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limit), 0);
   }
@@ -405,28 +435,8 @@ class SaveProgressTest : public QObject {
       ClickThroughWindow(form->Button1);
       stop(dialog);
     });
-    // The save goes as fast as the disk, however slow the watcher on a busy
-    // machine: past the first GiB, each report waits until the watcher has
-    // seen the one before, so that the stop comes long before the files'
-    // 2 GiB limit.
     std::atomic<bool> paced{true};
-    const auto pacedSave = [&](const listing::SaveProgress& report) {
-      std::size_t lookedAtLastPass = 0;
-      listing::SaveListingFile(Target(), text, [&](std::uint64_t written, std::uint64_t total) {
-        if (written >= (std::uint64_t{1} << 30)) {
-          const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(5);
-          while (!watcher.stopped && watcher.looked == lookedAtLastPass) {
-            if (std::chrono::steady_clock::now() > end) {
-              paced = false;  // the watcher saw nothing for minutes
-              break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-          }
-          lookedAtLastPass = watcher.looked;
-        }
-        return report(written, total);
-      });
-    };
+    const SaveWorker::Save pacedSave = PacedSave(text, watcher, paced);
     {
       TSaveProgress progress(form.get());
       QVERIFY_THROWS_EXCEPTION(listing::ECancelled, progress.Run(text.ByteSize(), pacedSave));
@@ -451,10 +461,13 @@ class SaveProgressTest : public QObject {
     QElapsedTimer clock;
     clock.start();
     ProgressWatcher watcher(clock, [&](QProgressDialog*) { form->Close(); });
+    std::atomic<bool> paced{true};
     {
       TSaveProgress progress(form.get());
-      QVERIFY_THROWS_EXCEPTION(listing::ECancelled, progress.Save(Target(), text));
+      QVERIFY_THROWS_EXCEPTION(listing::ECancelled,
+                               progress.Run(text.ByteSize(), PacedSave(text, watcher, paced)));
     }
+    QVERIFY2(paced, "the watcher saw no new progress within five minutes");
     QVERIFY(watcher.seen.size() >= 2);
     CheckOldFileKept();
   }

@@ -138,6 +138,36 @@ INSTANTIATE_TEST_SUITE_P(
                     // The end of the text is on the last line.
                     BoundaryCase{Unit::kLine, 17, {14, 17}, Range{6, 14}, std::nullopt}));
 
+// "ме́д е́ж 🇲🇰.": each "е́" is "е" and a combining acute (units 1..2 and
+// 5..6), the flag two regional indicators of two units each (9..12).
+TEST(AccessibleTextTest, ACharacterIsWhatTheCaretStepsOver) {
+  Area area{
+      listing::AreaText("\xD0\xBC\xD0\xB5\xCC\x81\xD0\xB4 \xD0\xB5\xCC\x81\xD0\xB6 "
+                        "\xF0\x9F\x87\xB2\xF0\x9F\x87\xB0.")};
+  const AccessibleText& offered = area.Follow();
+  ASSERT_EQ(offered.Length(), 14);
+  const BoundaryCase cases[] = {
+      {Unit::kCharacter, 0, {0, 1}, std::nullopt, Range{1, 3}},
+      {Unit::kCharacter, 1, {1, 3}, Range{0, 1}, Range{3, 4}},
+      {Unit::kCharacter, 2, {1, 3}, Range{0, 1}, Range{3, 4}},
+      {Unit::kCharacter, 3, {3, 4}, Range{1, 3}, Range{4, 5}},
+      {Unit::kCharacter, 6, {5, 7}, Range{4, 5}, Range{7, 8}},
+      {Unit::kCharacter, 9, {9, 13}, Range{8, 9}, Range{13, 14}},
+      {Unit::kCharacter, 12, {9, 13}, Range{8, 9}, Range{13, 14}},
+      {Unit::kCharacter, 13, {13, 14}, Range{9, 13}, std::nullopt},
+  };
+  for (const BoundaryCase& c : cases) {
+    EXPECT_EQ(offered.At(c.unit, c.offset), c.at) << "offset " << c.offset;
+    EXPECT_EQ(offered.Before(c.unit, c.offset), c.before) << "offset " << c.offset;
+    EXPECT_EQ(offered.After(c.unit, c.offset), c.after) << "offset " << c.offset;
+  }
+  // Each boundary is one the caret stops at.
+  area.model.MoveCaret(area.model.NextCharacter(1), false);
+  EXPECT_EQ(area.Follow().Caret(), 3);
+  area.model.MoveCaret(area.model.NextCharacter(9), false);
+  EXPECT_EQ(area.Follow().Caret(), 13);
+}
+
 TEST_F(BoundaryTest, MapsUnitsToCharactersBothWays) {
   const AccessibleText& offered = Offered();
   EXPECT_EQ(offered.Text(), u"ab cd\nef \U0001F600g  hij");

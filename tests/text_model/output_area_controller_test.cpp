@@ -52,6 +52,7 @@ class FakeHost : public OutputAreaHost {
   std::optional<std::string> clipboard;
   bool clipboardTakesText = true;
   int beeps = 0;
+  std::vector<std::string> announced;
   int refreshRequests = 0;
   int invalidations = 0;
   bool autoScrolling = false;
@@ -100,6 +101,7 @@ class FakeHost : public OutputAreaHost {
     return true;
   }
   void Beep() override { ++beeps; }
+  void Announce(std::string_view message) override { announced.emplace_back(message); }
   void ShowContextMenu(int x, int y) override { menusAt.emplace_back(x, y); }
   void CaretMoved() override {}
   void AccessibilityChanged(unsigned changes) override { accessibility.push_back(changes); }
@@ -393,6 +395,9 @@ TEST_P(TypingLimit, KeepsTheTextTo256Characters) {
   const TypeResult typed = area.Type(limit.inserted);
   EXPECT_EQ(typed == TypeResult::kTyped, limit.typedFits);
   EXPECT_EQ(host.beeps, limit.typedFits ? 0 : 1);
+  // A refusal is heard, not only seen to change nothing.
+  const std::vector<std::string> refused{"Нема место за повеќе: полето има најмногу 256 знаци"};
+  EXPECT_EQ(host.announced, limit.typedFits ? std::vector<std::string>{} : refused);
   if (!limit.typedFits) {
     EXPECT_EQ(area.Model().Length(), limit.length);
   }
@@ -400,8 +405,12 @@ TEST_P(TypingLimit, KeepsTheTextTo256Characters) {
   SetText(listing::AreaText(std::string(limit.length, 'x')));
   area.Select(limit.length, limit.length - limit.selected);
   host.clipboard = limit.inserted;
+  host.announced.clear();
   Keys("Ctrl+V");
   EXPECT_EQ(area.Model().Length(), limit.pastedTo);
+  const bool pastedWhole =
+      limit.pastedTo - limit.length + limit.selected == listing::CountCharacters(limit.inserted);
+  EXPECT_EQ(host.announced, pastedWhole ? std::vector<std::string>{} : refused);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -442,6 +451,7 @@ TEST_P(WholeCharactersOnly, PastedAndDropped) {
   area.Drop(limit.inserted, PointAt(lines - 1, 1000), DropEffect::kCopy);
   EXPECT_EQ(Text(), expected);
   EXPECT_EQ(host.beeps, 2);
+  EXPECT_EQ(host.announced.size(), 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(

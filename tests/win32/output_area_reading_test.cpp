@@ -273,7 +273,7 @@ class EventLog {
   explicit EventLog(HWND window) {
     window_ = window;
     events_.clear();
-    hook_ = SetWinEventHook(EVENT_OBJECT_LOCATIONCHANGE, EVENT_OBJECT_VALUECHANGE, nullptr,
+    hook_ = SetWinEventHook(EVENT_OBJECT_LOCATIONCHANGE, EVENT_OBJECT_TEXTSELECTIONCHANGED, nullptr,
                             &EventLog::Hook, GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
   }
   ~EventLog() { UnhookWinEvent(hook_); }
@@ -286,13 +286,15 @@ class EventLog {
 
   static constexpr Event kValue{EVENT_OBJECT_VALUECHANGE, OBJID_CLIENT};
   static constexpr Event kCaret{EVENT_OBJECT_LOCATIONCHANGE, OBJID_CARET};
+  static constexpr Event kSelection{EVENT_OBJECT_TEXTSELECTIONCHANGED, OBJID_CLIENT};
 
  private:
   static void CALLBACK Hook(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child, DWORD,
                             DWORD) {
     if (window != window_ || child != CHILDID_SELF) return;
     if ((event == kValue.event && object == kValue.object) ||
-        (event == kCaret.event && object == kCaret.object)) {
+        (event == kCaret.event && object == kCaret.object) ||
+        (event == kSelection.event && object == kSelection.object)) {
       events_.push_back({event, object});
     }
   }
@@ -303,7 +305,10 @@ class EventLog {
 };
 
 void PrintTo(const EventLog::Event& event, std::ostream* out) {
-  *out << (event == EventLog::kValue ? "value" : event == EventLog::kCaret ? "caret" : "other");
+  *out << (event == EventLog::kValue       ? "value"
+           : event == EventLog::kCaret     ? "caret"
+           : event == EventLog::kSelection ? "selection"
+                                           : "other");
 }
 
 // --- Beside a system edit control ----------------------------------------------------
@@ -623,11 +628,17 @@ TEST_F(ReadingTest, ScreenReadersHearOfTheTextAndTheCaretAsOfAnEditControl) {
   EXPECT_EQ(log.Take(), (Events{EventLog::kCaret}));
   Keys("Up");
   EXPECT_EQ(log.Take(), (Events{EventLog::kCaret}));
+  // A selection made and grown, then ended by typing over it: the caret,
+  // then the selection.
   Keys("Shift+End");
-  EXPECT_EQ(log.Take(), (Events{EventLog::kCaret}));
-  // Typing over the selection: the text, then the caret.
+  EXPECT_EQ(log.Take(), (Events{EventLog::kCaret, EventLog::kSelection}));
+  Keys("Shift+Left");
+  EXPECT_EQ(log.Take(), (Events{EventLog::kCaret, EventLog::kSelection}));
   Type(L"x");
-  EXPECT_EQ(log.Take(), (Events{EventLog::kValue, EventLog::kCaret}));
+  EXPECT_EQ(log.Take(), (Events{EventLog::kValue, EventLog::kCaret, EventLog::kSelection}));
+  // A caret that moves with nothing selected is the caret alone.
+  Keys("Left");
+  EXPECT_EQ(log.Take(), (Events{EventLog::kCaret}));
   // Nothing moves at the start: nothing is told.
   Keys("Ctrl+Home");
   log.Take();

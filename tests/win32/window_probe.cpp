@@ -49,9 +49,10 @@
 //                    the character there (EM_CHARFROMPOS)
 //   wait-event KIND CONTROL MS  waits for a WinEvent of the control:
 //                    KIND value (EVENT_OBJECT_VALUECHANGE of its client
-//                    object) or caret (EVENT_OBJECT_LOCATIONCHANGE of
-//                    OBJID_CARET); prints "watching" once listening, then
-//                    "seen"
+//                    object), caret (EVENT_OBJECT_LOCATIONCHANGE of
+//                    OBJID_CARET) or selection
+//                    (EVENT_OBJECT_TEXTSELECTIONCHANGED of its client
+//                    object); prints "watching" once listening, then "seen"
 //
 // In texts a tab, a line break and a backslash are written \t, \n, \r, \\.
 // Exit codes: 0 found (and done), 1 the window is not there (or did not come
@@ -456,6 +457,8 @@ int WaitForEvent(HWND control, const std::wstring& kind, UINT ms) {
     awaited = {control, EVENT_OBJECT_VALUECHANGE, OBJID_CLIENT};
   } else if (kind == L"caret") {
     awaited = {control, EVENT_OBJECT_LOCATIONCHANGE, OBJID_CARET};
+  } else if (kind == L"selection") {
+    awaited = {control, EVENT_OBJECT_TEXTSELECTIONCHANGED, OBJID_CLIENT};
   } else {
     return Usage();
   }
@@ -481,7 +484,8 @@ int Usage() {
   std::fputs(
       "usage: window_probe [--program NAME.exe] layout [main|box|dialog] | text CONTROL | area |\n"
       "       tail N | wait-tail TEXT MS | wait-window MS | wait-gone MS | font FACE PIXELS |\n"
-      "       msaa CONTROL | edit CONTROL | wait-event value|caret CONTROL MS\n",
+      "       msaa CONTROL | edit CONTROL |\n"
+      "       wait-event value|caret|selection CONTROL MS\n",
       stderr);
   return kUsage;
 }
