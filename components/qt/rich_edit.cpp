@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDrag>
 #include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -11,8 +12,11 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QPointer>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTextLayout>
+#include <QUrl>
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -156,6 +160,56 @@ std::string MenuText(Command command) {
   return ToUtf8(shown);
 }
 
+// The text a drag or a selection carries as plain text, and nothing for
+// one without: a file's link alone (text/uri-list) is no text to take,
+// though Qt reads it as text, and X11's sources offer it as one.
+std::optional<std::string> PlainTextOf(const QMimeData* data) {
+  if (data == nullptr) return std::nullopt;
+  const QStringList formats = data->formats();
+  const bool plain = std::any_of(formats.begin(), formats.end(), [](const QString& format) {
+    return format == u"text/plain" || format.startsWith(u"text/plain;");
+  });
+  if (!plain) return std::nullopt;
+  const QString text = data->text();
+  if (data->hasUrls()) {
+    // Qt offers a link as text too, one a line: then it is the link alone.
+    QStringList links;
+    for (const QUrl& url : data->urls()) {
+      links << url.toString() << QString::fromUtf8(url.toEncoded()) << url.toLocalFile();
+    }
+    const QStringList lines =
+        text.split(QRegularExpression(QStringLiteral("[\\r\\n]+")), Qt::SkipEmptyParts);
+    const bool onlyLinks = std::all_of(lines.begin(), lines.end(),
+                                       [&](const QString& line) { return links.contains(line); });
+    if (onlyLinks) return std::nullopt;
+  }
+  return ToUtf8(text);
+}
+
+// The area's selection as the primary selection, read from the area only
+// when a program asks for it: a selection may be millions of characters.
+class PrimarySelectionData final : public QMimeData {
+ public:
+  PrimarySelectionData(const text_model::OutputAreaController& area, QObject* owner)
+      : area_(&area), owner_(owner) {}
+
+  QStringList formats() const override { return {QStringLiteral("text/plain")}; }
+
+ protected:
+  QVariant retrieveData(const QString& format, QMetaType type) const override {
+    if (owner_.isNull() || !format.startsWith(u"text/plain")) return {};
+    const std::optional<std::string> text = area_->PrimaryText();
+    if (!text) return {};
+    const QString shown = FromUtf8(*text);
+    if (type.id() == QMetaType::QByteArray) return shown.toUtf8();
+    return shown;
+  }
+
+ private:
+  const text_model::OutputAreaController* area_;
+  QPointer<QObject> owner_;  // the area, which may go before the selection
+};
+
 }  // namespace
 
 TRichEdit::TRichEdit(QWidget* parent)
@@ -171,7 +225,8 @@ TRichEdit::TRichEdit(QWidget* parent)
   blink_.setInterval(std::max(1, QApplication::cursorFlashTime() / 2));
   connect(&blink_, &QTimer::timeout, this, [this] {
     caretShown_ = !caretShown_;
-    viewport()->update(CharacterRect(controller_.Model().Caret()).adjusted(-2, 0, 2, 0));
+    const text_model::CharacterPlace place = controller_.CaretPlace();
+    viewport()->update(QRect(place.x - 2, place.top, 5, place.height));
   });
   autoScroll_.setInterval(text_model::OutputAreaController::kAutoScrollMilliseconds);
   connect(&autoScroll_, &QTimer::timeout, this,
@@ -268,7 +323,54 @@ void TRichEdit::Announce(std::string_view message) {
   TRichEditAccessible::Announce(this, FromUtf8(message));
 }
 
-void TRichEdit::CaretMoved() { RestartBlink(); }
+int TRichEdit::DragStartDistance() const { return QApplication::startDragDistance(); }
+
+text_model::DropEffect TRichEdit::DragText(std::string_view text) {
+  auto* drag = new QDrag(this);
+  auto* data = new QMimeData;
+  data->setText(FromUtf8(text));
+  drag->setMimeData(data);
+  // A plain drag moves, as in Qt's own text controls; Ctrl copies.
+  switch (drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction)) {
+    case Qt::MoveAction:
+    case Qt::TargetMoveAction:
+      return DropEffect::kMove;
+    case Qt::CopyAction:
+      return DropEffect::kCopy;
+    default:
+      return DropEffect::kNone;
+  }
+}
+
+bool TRichEdit::HasPrimarySelection() const {
+  return QGuiApplication::clipboard()->supportsSelection();
+}
+
+void TRichEdit::OfferPrimarySelection() {
+  QGuiApplication::clipboard()->setMimeData(new PrimarySelectionData(controller_, this),
+                                            QClipboard::Selection);
+}
+
+std::optional<std::string> TRichEdit::PrimarySelectionText(std::uint64_t /*maxCharacters*/) const {
+  return PlainTextOf(QGuiApplication::clipboard()->mimeData(QClipboard::Selection));
+}
+
+void TRichEdit::CommitComposition() {
+  // The input method answers with an event that commits its text. Once
+  // the focus has gone, Qt has reset the method, which commits its text,
+  // if at all, to the new focus: what is shown here is cancelled.
+  if (hasFocus()) {
+    QGuiApplication::inputMethod()->commit();
+  } else {
+    controller_.Compose({}, 0);
+  }
+}
+
+void TRichEdit::CaretMoved() {
+  RestartBlink();
+  // The candidate window follows the caret.
+  if (hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImQueryInput);
+}
 
 void TRichEdit::AccessibilityChanged(unsigned changes) {
   // Without a reader nobody asks, and nothing is followed.
@@ -320,6 +422,17 @@ void TRichEdit::paintEvent(QPaintEvent* event) {
       range.length = Utf16At(text, line.selectionTo) - range.start;
       range.format.setBackground(palette().highlight());
       range.format.setForeground(palette().highlightedText());
+      ranges.append(range);
+    }
+    if (line.compositionFrom < line.compositionTo) {
+      QTextLayout::FormatRange range;
+      range.start =
+          static_cast<int>(text_model::Utf16Index(Utf16Units(text), line.compositionFrom));
+      range.length =
+          static_cast<int>(text_model::Utf16Index(Utf16Units(text), line.compositionTo)) -
+          range.start;
+      range.format.setFontUnderline(true);
+      range.format.setUnderlineStyle(QTextCharFormat::SingleUnderline);
       ranges.append(range);
     }
     const QPointF origin(text_model::OutputAreaController::kMargin, line.y);
@@ -374,7 +487,20 @@ void TRichEdit::keyPressEvent(QKeyEvent* event) {
 
 void TRichEdit::inputMethodEvent(QInputMethodEvent* event) {
   const QString committed = event->commitString();
-  if (!committed.isEmpty()) Dispatch([&] { controller_.InsertAsMuchAsFits(ToUtf8(committed)); });
+  const QString composed = event->preeditString();
+  qsizetype caret = composed.size();
+  for (const QInputMethodEvent::Attribute& attribute : event->attributes()) {
+    if (attribute.type == QInputMethodEvent::Cursor) caret = attribute.start;
+  }
+  caret = std::clamp<qsizetype>(caret, 0, composed.size());
+  Dispatch([&] {
+    // The composition ends before its text is committed.
+    if (!controller_.Composition().empty()) controller_.Compose({}, 0);
+    if (!committed.isEmpty()) controller_.InsertAsMuchAsFits(ToUtf8(committed));
+    controller_.Compose(
+        ToUtf8(composed),
+        text_model::CodePointIndex(Utf16Units(composed), static_cast<std::size_t>(caret)));
+  });
   event->accept();
 }
 
@@ -384,8 +510,10 @@ QVariant TRichEdit::inputMethodQuery(Qt::InputMethodQuery query) const {
   switch (query) {
     case Qt::ImEnabled:
       return true;
-    case Qt::ImCursorRectangle:
-      return CharacterRect(caret).translated(viewport()->pos());
+    case Qt::ImCursorRectangle: {
+      const text_model::CharacterPlace place = controller_.CaretPlace();
+      return QRect(place.x, place.top, 1, place.height).translated(viewport()->pos());
+    }
     case Qt::ImFont:
       return font();
     case Qt::ImHints:
@@ -411,8 +539,12 @@ QVariant TRichEdit::inputMethodQuery(Qt::InputMethodQuery query) const {
 // --- Mouse ---------------------------------------------------------------------------
 
 void TRichEdit::mousePressEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton) return QAbstractScrollArea::mousePressEvent(event);
   const QPoint at = event->position().toPoint();
+  if (event->button() == Qt::MiddleButton && HasPrimarySelection()) {
+    event->accept();
+    return Dispatch([&] { controller_.MiddleClick({at.x(), at.y()}); });
+  }
+  if (event->button() != Qt::LeftButton) return QAbstractScrollArea::mousePressEvent(event);
   const bool extend = (event->modifiers() & Qt::ShiftModifier) != 0;
   Dispatch([&] { controller_.MouseDown({at.x(), at.y()}, extend); });
 }
@@ -473,30 +605,51 @@ void TRichEdit::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 DropEffect TRichEdit::RequestedDrop(const QDropEvent& event) const {
-  if (!event.mimeData()->hasText()) return DropEffect::kNone;
-  return controller_.DropEffectFor(event.proposedAction() == Qt::MoveAction ? DropEffect::kMove
-                                                                            : DropEffect::kCopy);
+  const Qt::DropActions possible = event.possibleActions();
+  const bool move = event.proposedAction() == Qt::MoveAction && (possible & Qt::MoveAction);
+  if (move) return DropEffect::kMove;
+  return possible & Qt::CopyAction ? DropEffect::kCopy : DropEffect::kNone;
+}
+
+DropEffect TRichEdit::DropEffectOver(QDropEvent& event) {
+  const QPoint at = event.position().toPoint();
+  const DropEffect effect =
+      dragText_ ? controller_.DropEffectFor(*dragText_, {at.x(), at.y()}, RequestedDrop(event))
+                : DropEffect::kNone;
+  // The source hears this before the drop, and some act on it alone.
+  if (effect == DropEffect::kNone) {
+    event.setDropAction(Qt::IgnoreAction);
+    event.ignore();
+  } else {
+    event.setDropAction(effect == DropEffect::kMove ? Qt::MoveAction : Qt::CopyAction);
+    event.accept();
+  }
+  return effect;
 }
 
 void TRichEdit::dragEnterEvent(QDragEnterEvent* event) {
-  if (RequestedDrop(*event) == DropEffect::kNone) return event->ignore();
-  event->acceptProposedAction();
+  dragText_ = PlainTextOf(event->mimeData());
+  DropEffectOver(*event);
 }
 
-void TRichEdit::dragMoveEvent(QDragMoveEvent* event) {
-  if (RequestedDrop(*event) == DropEffect::kNone) return event->ignore();
-  event->acceptProposedAction();
+void TRichEdit::dragMoveEvent(QDragMoveEvent* event) { DropEffectOver(*event); }
+
+void TRichEdit::dragLeaveEvent(QDragLeaveEvent* event) {
+  dragText_.reset();
+  event->accept();
 }
 
 void TRichEdit::dropEvent(QDropEvent* event) {
-  const DropEffect requested = RequestedDrop(*event);
-  if (requested == DropEffect::kNone) return event->ignore();
+  if (!dragText_) dragText_ = PlainTextOf(event->mimeData());
+  const std::optional<std::string> text = std::exchange(dragText_, std::nullopt);
   const QPoint at = event->position().toPoint();
+  const DropEffect requested = RequestedDrop(*event);
   DropEffect done = DropEffect::kNone;
-  Dispatch([&] {
-    done = controller_.Drop(ToUtf8(event->mimeData()->text()), {at.x(), at.y()}, requested);
-  });
-  if (done == DropEffect::kNone) return event->ignore();
+  if (text) Dispatch([&] { done = controller_.Drop(*text, {at.x(), at.y()}, requested); });
+  if (done == DropEffect::kNone) {
+    event->setDropAction(Qt::IgnoreAction);
+    return event->ignore();
+  }
   event->setDropAction(done == DropEffect::kMove ? Qt::MoveAction : Qt::CopyAction);
   event->accept();
 }

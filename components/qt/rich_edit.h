@@ -58,6 +58,7 @@ class TRichEdit final : public TControlOf<QAbstractScrollArea>,
   void contextMenuEvent(QContextMenuEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
+  void dragLeaveEvent(QDragLeaveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
@@ -84,6 +85,12 @@ class TRichEdit final : public TControlOf<QAbstractScrollArea>,
   std::optional<std::string> ClipboardText(std::uint64_t maxCharacters) const override;
   bool SetClipboardText(std::string_view text) override;
   void Beep() override;
+  int DragStartDistance() const override;
+  text_model::DropEffect DragText(std::string_view text) override;
+  bool HasPrimarySelection() const override;
+  void OfferPrimarySelection() override;
+  std::optional<std::string> PrimarySelectionText(std::uint64_t maxCharacters) const override;
+  void CommitComposition() override;
   void Announce(std::string_view message) override;
   void ShowContextMenu(int x, int y) override;
   void CaretMoved() override;
@@ -99,7 +106,10 @@ class TRichEdit final : public TControlOf<QAbstractScrollArea>,
   // The command a key names in the desktop's own bindings, or in ours.
   bool TakeKey(QKeyEvent* event);
   QMenu* MakeContextMenu();
+  // What a drag over the area asks for, and would do with its text, which
+  // is read once as it enters.
   text_model::DropEffect RequestedDrop(const QDropEvent& event) const;
+  text_model::DropEffect DropEffectOver(QDropEvent& event);
   // The layout of one shown line, made on demand for painting and hit tests.
   void LayOutLine(QTextLayout& layout, const QString& text) const;
 
@@ -110,6 +120,8 @@ class TRichEdit final : public TControlOf<QAbstractScrollArea>,
   bool caretShown_ = true;
   QTimer blink_;
   QTimer autoScroll_;
+  // The text of the drag over the area; nothing when it holds none.
+  std::optional<std::string> dragText_;
 };
 
 }  // namespace components

@@ -75,6 +75,14 @@ bool EditModel::Erase(bool backward) {
   return true;
 }
 
+void EditModel::MoveText(std::uint64_t from, std::uint64_t to, std::uint64_t at) {
+  const listing::AreaText moved = text_.Slice(from, to - from);
+  Replace(from, to - from, listing::AreaText(), false);
+  const std::uint64_t into = at > to ? at - (to - from) : at;
+  Replace(into, 0, moved, false);
+  Select(into, into + moved.Length());
+}
+
 std::vector<bool> EditModel::StartsBetween(std::uint64_t from, std::uint64_t to) const {
   // The code point at `to` tells whether a character starts there.
   const std::uint64_t end = std::min(to + 1, Length());

@@ -69,6 +69,9 @@ class EditModel {
   // takes an accent off its letter; forward the whole character. False
   // when there was nothing to erase.
   bool Erase(bool backward);
+  // Moves [from, to) to `at` (an offset of the text as it is), selected
+  // there; the length stays, so no limit applies.
+  void MoveText(std::uint64_t from, std::uint64_t to, std::uint64_t at);
 
   // Where the character after offset ends, and where the one before it
   // starts: the caret's steps. The text's end, and its start, at the edges.

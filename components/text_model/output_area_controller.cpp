@@ -1,6 +1,7 @@
 #include "components/text_model/output_area_controller.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 #include "components/text_model/copy_limit.h"
@@ -195,13 +196,40 @@ void OutputAreaController::Wheel(int delta) {
 
 // --- What the view shows ----------------------------------------------------------
 
-std::string OutputAreaController::LineText(std::uint64_t line) const {
-  const LineLayout& layout = Layout();
+namespace {
+
+// A line of a text laid out so, without its line break.
+std::string LineOf(const listing::AreaText& text, const LineLayout& layout, std::uint64_t line) {
   const std::uint64_t start = layout.LineStart(line);
-  std::string text = model_.Text().Read(start, layout.LineEnd(line) - start);
-  while (const std::size_t breakBytes = LineBreakBytesAtEnd(text))
-    text.resize(text.size() - breakBytes);
-  return text;
+  std::string shown = text.Read(start, layout.LineEnd(line) - start);
+  while (const std::size_t breakBytes = LineBreakBytesAtEnd(shown))
+    shown.resize(shown.size() - breakBytes);
+  return shown;
+}
+
+}  // namespace
+
+std::string OutputAreaController::LineText(std::uint64_t line) const {
+  return LineOf(model_.Text(), Layout(), line);
+}
+
+const LineLayout& OutputAreaController::ComposedLayout() const {
+  const int width = std::max(1, host_.ClientWidth() - 2 * kMargin);
+  const ComposedFor key{textVersion_, model_.Caret(), width};
+  if (!composedFor_ || !(*composedFor_ == key)) {
+    composedText_ = model_.Text();
+    composedText_.Insert(model_.Caret(), composition_);
+    composedLayout_.Reset(composedText_, Fixed{width} * 64, host_.Measurer());
+    composedFor_ = key;
+  }
+  return composedLayout_;
+}
+
+int OutputAreaController::RowTop(std::uint64_t line) const {
+  const int height = std::max(1, host_.LineHeight());
+  const std::int64_t row = static_cast<std::int64_t>(line) - static_cast<std::int64_t>(topLine_);
+  const std::int64_t y = kMargin + row * height;
+  return static_cast<int>(std::clamp<std::int64_t>(y, -height, host_.ClientHeight()));
 }
 
 int OutputAreaController::XOf(std::uint64_t offset) const {
@@ -212,14 +240,10 @@ int OutputAreaController::XOf(std::uint64_t offset) const {
 }
 
 CharacterPlace OutputAreaController::PlaceOf(std::uint64_t offset) const {
-  const std::uint64_t line = Layout().LineOf(offset);
-  const int height = std::max(1, host_.LineHeight());
-  const std::int64_t row = static_cast<std::int64_t>(line) - static_cast<std::int64_t>(topLine_);
-  const std::int64_t y = kMargin + row * height;
   CharacterPlace place;
   place.x = kMargin + XOf(offset);
-  place.top = static_cast<int>(std::clamp<std::int64_t>(y, -height, host_.ClientHeight()));
-  place.height = height;
+  place.top = RowTop(Layout().LineOf(offset));
+  place.height = std::max(1, host_.LineHeight());
   return place;
 }
 
@@ -253,7 +277,16 @@ std::uint64_t OutputAreaController::OffsetAt(Point point) const {
 
 std::vector<PaintedLine> OutputAreaController::LinesToPaint(int top, int bottom) const {
   std::vector<PaintedLine> lines;
-  const LineLayout& layout = Layout();
+  // An input method's composition is laid out with the text, at the caret.
+  const bool composing = !composition_.empty();
+  const LineLayout& layout = composing ? ComposedLayout() : Layout();
+  const listing::AreaText& text = composing ? composedText_ : model_.Text();
+  const std::uint64_t caret = model_.Caret();
+  const std::uint64_t composed = composing ? CountCharacters(composition_) : 0;
+  const auto shown = [&](std::uint64_t offset) {
+    return offset >= caret ? offset + composed : offset;
+  };
+  const std::uint64_t shownCaret = composing ? caret + compositionCaret_ : caret;
   const int height = std::max(1, host_.LineHeight());
   if (bottom <= top) return lines;
   const std::uint64_t first =
@@ -262,25 +295,31 @@ std::vector<PaintedLine> OutputAreaController::LinesToPaint(int top, int bottom)
       std::min(layout.LineCount() - 1,
                topLine_ + static_cast<std::uint64_t>(std::max(0, (bottom - 1 - kMargin) / height)));
   const bool selection = model_.HasSelection() && ShowsSelection();
-  const std::uint64_t caretLine = layout.LineOf(model_.Caret());
+  const std::uint64_t caretLine = layout.LineOf(shownCaret);
   for (std::uint64_t line = first; line <= last; ++line) {
     PaintedLine painted;
     painted.line = line;
     painted.y = kMargin + static_cast<int>(line - topLine_) * height;
-    painted.text = LineText(line);
+    painted.text = LineOf(text, layout, line);
     const std::uint64_t start = layout.LineStart(line);
+    const std::uint64_t shownEnd = start + CountCharacters(painted.text);
     if (selection) {
-      const std::uint64_t shownEnd = start + CountCharacters(painted.text);
-      const std::uint64_t from = std::max(model_.SelectionStart(), start);
-      const std::uint64_t to = std::min(model_.SelectionEnd(), shownEnd);
+      const std::uint64_t from = std::max(shown(model_.SelectionStart()), start);
+      const std::uint64_t to = std::min(shown(model_.SelectionEnd()), shownEnd);
       if (from < to) {
         painted.selectionFrom = from - start;
         painted.selectionTo = to - start;
       }
     }
-    if (line == caretLine) {
-      painted.caret = std::min(model_.Caret() - start, CountCharacters(painted.text));
+    if (composing) {
+      const std::uint64_t from = std::max(caret, start);
+      const std::uint64_t to = std::min(caret + composed, shownEnd);
+      if (from < to) {
+        painted.compositionFrom = from - start;
+        painted.compositionTo = to - start;
+      }
     }
+    if (line == caretLine) painted.caret = std::min(shownCaret - start, shownEnd - start);
     lines.push_back(std::move(painted));
   }
   return lines;
@@ -304,7 +343,33 @@ std::vector<MenuEntry> OutputAreaController::ContextMenu() const {
 
 // --- The caret ------------------------------------------------------------------------
 
+void OutputAreaController::Compose(std::string_view text, std::uint64_t caret) {
+  composition_.assign(text);
+  composedFor_.reset();
+  compositionCaret_ = std::min(caret, CountCharacters(composition_));
+  EnsureCaretVisible();
+  UpdateScrollBar();
+  host_.CaretMoved();
+  host_.Invalidate();
+}
+
+CharacterPlace OutputAreaController::CaretPlace() const {
+  if (composition_.empty()) return PlaceOf(model_.Caret());
+  const LineLayout& layout = ComposedLayout();
+  const std::uint64_t shownCaret = model_.Caret() + compositionCaret_;
+  const std::uint64_t line = layout.LineOf(shownCaret);
+  const std::string text = LineOf(composedText_, layout, line);
+  const std::uint64_t into = std::min(shownCaret - layout.LineStart(line), CountCharacters(text));
+  CharacterPlace place;
+  place.x = kMargin + host_.XOfCharacter(text, into);
+  place.top = RowTop(line);
+  place.height = std::max(1, host_.LineHeight());
+  return place;
+}
+
 void OutputAreaController::FocusChanged(bool focused) {
+  // A composition leaving with the focus is committed where it began.
+  if (!focused && !composition_.empty()) host_.CommitComposition();
   focused_ = focused;
   host_.CaretMoved();
   host_.Invalidate();
@@ -321,6 +386,8 @@ void OutputAreaController::CaretMoved(bool textChanged, bool selectionBefore) {
   UpdateScrollBar();
   host_.CaretMoved();
   host_.Invalidate();
+  // A selection made by the mouse is offered once the button is up.
+  if (model_.HasSelection() && !selecting_) OfferPrimary();
   unsigned changes = OutputAreaHost::kCaretMoved;
   if (textChanged) changes |= OutputAreaHost::kTextChanged;
   if (topLine_ != top) changes |= OutputAreaHost::kViewMoved;
@@ -488,6 +555,7 @@ TypeResult OutputAreaController::Type(std::string_view text) {
     return TypeResult::kNotText;
   }
   const bool selected = model_.HasSelection();
+  KeepPrimaryText();
   if (!model_.Insert(text, /*typed=*/true)) {
     NoRoom();  // the area is full
     return TypeResult::kRefused;
@@ -524,6 +592,7 @@ void OutputAreaController::InsertAsMuchAsFits(std::string_view text) {
   }
   if (text.empty()) return;
   const bool selected = model_.HasSelection();
+  KeepPrimaryText();
   model_.Insert(text);
   desiredX_ = -1;
   CaretMoved(true, selected);
@@ -533,6 +602,7 @@ bool OutputAreaController::Replace(std::uint64_t from, std::uint64_t count, std:
   const std::uint64_t anchor = model_.Anchor();
   const std::uint64_t caret = model_.Caret();
   const bool selected = model_.HasSelection();
+  KeepPrimaryText();
   model_.Select(from, from + count);
   if (!model_.Insert(text)) {
     model_.Select(anchor, caret);  // refused: nothing changes
@@ -551,6 +621,7 @@ void OutputAreaController::NoRoom() {
 
 void OutputAreaController::Erase(bool backward) {
   const bool selected = model_.HasSelection();
+  KeepPrimaryText();
   if (!model_.Erase(backward)) return;
   desiredX_ = -1;
   CaretMoved(true, selected);
@@ -570,6 +641,7 @@ void OutputAreaController::DeleteSelection() {
 
 void OutputAreaController::Undo() {
   const bool selected = model_.HasSelection();
+  KeepPrimaryText();
   if (!model_.Undo()) return;
   desiredX_ = -1;
   CaretMoved(true, selected);
@@ -577,6 +649,7 @@ void OutputAreaController::Undo() {
 
 void OutputAreaController::Redo() {
   const bool selected = model_.HasSelection();
+  KeepPrimaryText();
   if (!model_.Redo()) return;
   desiredX_ = -1;
   CaretMoved(true, selected);
@@ -649,9 +722,33 @@ AccessibilityNews OutputAreaController::TakeAccessibilityNews(unsigned changes) 
 
 // --- Mouse ----------------------------------------------------------------------------
 
+bool OutputAreaController::OnSelection(Point point) const {
+  if (!model_.HasSelection()) return false;
+  const std::uint64_t at = OffsetAt(point);
+  const std::uint64_t from = model_.SelectionStart();
+  const std::uint64_t to = model_.SelectionEnd();
+  if (at < from || at > to) return false;
+  // The nearest boundary may be an edge of the selection: the point must be
+  // over a selected character, on the same line.
+  const int x = point.x;
+  if (at == from && (x < PlaceOf(from).x || Layout().LineOf(from) != Layout().LineOf(to - 1))) {
+    return x >= PlaceOf(from).x && at < to;
+  }
+  if (at == to) return x < PlaceOf(to).x && Layout().LineOf(to) == Layout().LineOf(to - 1);
+  return true;
+}
+
 void OutputAreaController::MouseDown(Point point, bool extend) {
+  // A composition is committed where it began before the click moves the
+  // caret, as in the desktop's own text controls.
+  if (!composition_.empty()) host_.CommitComposition();
   host_.CaptureMouse(true);
   lastMouse_ = point;
+  if (!extend && OnSelection(point)) {
+    // Perhaps a drag of the selection, which stays until it is clear.
+    pressOnSelection_ = point;
+    return;
+  }
   selecting_ = true;
   MoveCaret(OffsetAt(point), extend);
 }
@@ -664,6 +761,12 @@ Point OutputAreaController::WithinShownLines(Point point) const {
 }
 
 void OutputAreaController::MouseMove(Point point) {
+  if (pressOnSelection_) {
+    const int moved =
+        std::abs(point.x - pressOnSelection_->x) + std::abs(point.y - pressOnSelection_->y);
+    if (moved >= host_.DragStartDistance()) DragSelection();
+    return;
+  }
   if (!selecting_) return;
   lastMouse_ = point;
   // Beyond an edge the selection reaches the line shown there; the text
@@ -681,9 +784,84 @@ void OutputAreaController::MouseMove(Point point) {
 }
 
 void OutputAreaController::MouseUp() {
+  if (const std::optional<Point> press = std::exchange(pressOnSelection_, std::nullopt)) {
+    // A click on the selection, not a drag: the caret goes there.
+    host_.CaptureMouse(false);
+    return MoveCaret(OffsetAt(*press), false);
+  }
   if (!std::exchange(selecting_, false)) return;
   if (std::exchange(autoScrolling_, false)) host_.StopAutoScroll();
   host_.CaptureMouse(false);
+  if (model_.HasSelection()) OfferPrimary();
+}
+
+void OutputAreaController::DragSelection() {
+  pressOnSelection_.reset();
+  host_.CaptureMouse(false);  // the drag has the mouse now
+  const std::uint64_t selected = model_.SelectionLength();
+  if (selected > kCopyLimit) {
+    host_.Beep();  // no more goes out than a copy takes
+    throw TooMuchToCopy(host_.FormatCount(selected), host_.FormatCount(kCopyLimit));
+  }
+  const std::uint64_t from = model_.SelectionStart();
+  const std::uint64_t to = model_.SelectionEnd();
+  dragged_ = DraggedRange{from, to, false};
+  DropEffect done = DropEffect::kNone;
+  try {
+    done = host_.DragText(model_.SelectedText());
+  } catch (...) {
+    dragged_.reset();
+    throw;
+  }
+  const DraggedRange drag = *std::exchange(dragged_, std::nullopt);
+  // Moved to another program, which took it all: it leaves the area. The
+  // text is as it was, as nothing else runs while the drag does.
+  if (done == DropEffect::kMove && !drag.movedWithin) {
+    const bool selected = model_.HasSelection();
+    KeepPrimaryText();
+    model_.Select(drag.from, drag.to);
+    model_.Erase(true);
+    desiredX_ = -1;
+    CaretMoved(true, selected);
+  }
+}
+
+void OutputAreaController::MiddleClick(Point point) {
+  if (!host_.HasPrimarySelection()) return;
+  if (!composition_.empty()) host_.CommitComposition();
+  const std::uint64_t at = OffsetAt(point);
+  // Read first: the area's own selection may be what is pasted.
+  const bool selected = model_.HasSelection();
+  const std::uint64_t room = DropRoom();
+  const std::optional<std::string> text = host_.PrimarySelectionText(room);
+  model_.MoveCaret(at, false);
+  desiredX_ = -1;
+  if (!text || text->empty()) return CaretMoved(false, selected);
+  InsertAsMuchAsFits(*text);
+}
+
+void OutputAreaController::OfferPrimary() {
+  if (!host_.HasPrimarySelection() || model_.SelectionLength() > kCopyLimit) return;
+  const std::uint64_t from = model_.SelectionStart();
+  const std::uint64_t to = model_.SelectionEnd();
+  if (primary_ && !primary_->kept && primary_->from == from && primary_->to == to &&
+      primary_->textVersion == textVersion_) {
+    return;
+  }
+  primary_ = OfferedPrimary{from, to, textVersion_, std::nullopt};
+  host_.OfferPrimarySelection();
+}
+
+void OutputAreaController::KeepPrimaryText() {
+  if (!primary_ || primary_->kept || primary_->textVersion != textVersion_) return;
+  primary_->kept = model_.Text().Read(primary_->from, primary_->to - primary_->from);
+}
+
+std::optional<std::string> OutputAreaController::PrimaryText() const {
+  if (!primary_) return std::nullopt;
+  if (primary_->kept) return primary_->kept;
+  if (primary_->textVersion != textVersion_) return std::nullopt;
+  return model_.Text().Read(primary_->from, primary_->to - primary_->from);
 }
 
 void OutputAreaController::AutoScrollTick() {
@@ -712,12 +890,38 @@ DropEffect OutputAreaController::DropEffectFor(DropEffect requested) const {
   return DropRoom() == 0 ? DropEffect::kNone : requested;
 }
 
+DropEffect OutputAreaController::DropEffectFor(std::string_view text, Point at,
+                                               DropEffect requested) const {
+  if (text.empty() || requested == DropEffect::kNone) return DropEffect::kNone;
+  if (dragged_) {
+    // The area's own selection: onto itself it goes nowhere; moved within,
+    // the length stays, so the limit takes nothing off it.
+    const std::uint64_t to = OffsetAt(at);
+    if (to >= dragged_->from && to <= dragged_->to) return DropEffect::kNone;
+    if (requested == DropEffect::kMove) return DropEffect::kMove;
+  }
+  if (DropEffectFor(requested) == DropEffect::kNone) return DropEffect::kNone;
+  return CountCharacters(text) <= DropRoom() ? requested : DropEffect::kCopy;
+}
+
 DropEffect OutputAreaController::Drop(std::string_view text, Point at, DropEffect requested) {
-  if (DropEffectFor(requested) == DropEffect::kNone || text.empty()) return DropEffect::kNone;
-  MoveCaret(OffsetAt(at), false);
-  const bool whole = CountCharacters(text) <= model_.Room();
+  const DropEffect effect = DropEffectFor(text, at, requested);
+  if (effect == DropEffect::kNone) return effect;
+  const std::uint64_t to = OffsetAt(at);
+  if (dragged_ && effect == DropEffect::kMove) {
+    // Moved within the area: out of its place, into the new one, selected
+    // there.
+    const bool selected = model_.HasSelection();
+    KeepPrimaryText();
+    model_.MoveText(dragged_->from, dragged_->to, to);
+    dragged_->movedWithin = true;
+    desiredX_ = -1;
+    CaretMoved(true, selected);
+    return effect;
+  }
+  MoveCaret(to, false);
   InsertAsMuchAsFits(text);
-  return whole ? requested : DropEffect::kCopy;
+  return effect;
 }
 
 }  // namespace text_model

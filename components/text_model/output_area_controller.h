@@ -42,6 +42,11 @@ struct PaintedLine {
   std::uint64_t selectionFrom = 0;
   std::uint64_t selectionTo = 0;
   std::optional<std::uint64_t> caret;
+  // An input method's composition shown at the caret, [compositionFrom,
+  // compositionTo) of text, underlined; the caret is then the input
+  // method's own, inside it.
+  std::uint64_t compositionFrom = 0;
+  std::uint64_t compositionTo = 0;
 };
 
 // An entry of the context menu; no command for a separator.
@@ -49,8 +54,6 @@ struct MenuEntry {
   std::optional<Command> command;
   bool enabled = false;
 };
-
-enum class DropEffect { kNone, kCopy, kMove };
 
 // How a typed text was taken: it changed the text, it was refused for want
 // of room, it was a line break or tab the area does not want and dropped,
@@ -120,6 +123,7 @@ class OutputAreaController {
   // --- The text as commands see it: clear, read, replace.
   const listing::AreaText& Text() const noexcept { return model_.Text(); }
   void SetText(listing::AreaText&& text) {
+    KeepPrimaryText();
     model_.SetText(std::move(text));
     topLine_ = 0;
     desiredX_ = -1;
@@ -198,10 +202,17 @@ class OutputAreaController {
   // and the bar is set to say so.
   void EndThumbTracking();
   // The effect a drop would have, given the effect its source and keys ask
-  // for; kNone when it would take nothing.
+  // for; kNone when it would take nothing. Before its text is known.
   DropEffect DropEffectFor(DropEffect requested) const;
-  // Drops text at a point: the effect it had, kCopy when only a part was
-  // taken, since the source must then keep all of it.
+  // The effect a drop of text at a point would have: kNone for no text, a
+  // full area or a drag of the area's own selection onto itself; kCopy when
+  // only a part would be taken, since the source must then keep all of it.
+  // What the source is told while the drag is over the area, as some
+  // sources take the last word before the drop for the drop's.
+  DropEffect DropEffectFor(std::string_view text, Point at, DropEffect requested) const;
+  // Drops text at a point: the effect it had, as DropEffectFor says. The
+  // area's own selection dropped elsewhere in it moves there (kMove) or is
+  // copied there.
   DropEffect Drop(std::string_view text, Point at, DropEffect requested);
 
   // --- Assistive technology
@@ -211,6 +222,21 @@ class OutputAreaController {
   // AccessibilityChanged); afterwards all of it counts as told. A back end
   // asks whenever a reader may listen, and need not otherwise.
   AccessibilityNews TakeAccessibilityNews(unsigned changes);
+  // An input method's composition (preedit): the text it composes, shown at
+  // the caret and not yet the area's, with its own caret (characters into
+  // it); empty when it ends. What it commits comes as InsertAsMuchAsFits.
+  void Compose(std::string_view text, std::uint64_t caret);
+  const std::string& Composition() const noexcept { return composition_; }
+  // Where the caret is drawn, inside a composition while there is one: the
+  // input method's candidate window goes there.
+  CharacterPlace CaretPlace() const;
+
+  // The middle button clicked at a point: on a desktop with a primary
+  // selection, it is pasted there, as much as fits.
+  void MiddleClick(Point point);
+  // The text of the selection offered as the primary selection, as it was
+  // when offered; nothing once it is gone or larger than a copy may be.
+  std::optional<std::string> PrimaryText() const;
 
   // --- Edits as the user makes them, for assistive technology: undoable.
   void Select(std::uint64_t anchor, std::uint64_t caret);
@@ -256,9 +282,21 @@ class OutputAreaController {
   std::uint64_t WholeCharactersWithin(std::string_view text, std::uint64_t room) const;
   // The characters a drop may add: a drop inserts, it replaces nothing.
   std::uint64_t DropRoom() const noexcept;
+  // Whether a press at point is on the selected characters.
+  bool OnSelection(Point point) const;
+  // Runs a drag of the selection, the mouse having moved far enough.
+  void DragSelection();
+  // The selection the user made becomes the primary selection; the text it
+  // offers is kept once the text changes.
+  void OfferPrimary();
+  void KeepPrimaryText();
   // The point moved up or down onto the nearest line on screen.
   Point WithinShownLines(Point point) const;
   int XOf(std::uint64_t offset) const;
+  // The top of a line's row, held to just outside the client area.
+  int RowTop(std::uint64_t line) const;
+  // The text with the composition at the caret, laid out at the width.
+  const LineLayout& ComposedLayout() const;
   std::uint64_t OffsetAtX(std::uint64_t line, int x) const;
 
   OutputAreaHost& host_;
@@ -288,6 +326,39 @@ class OutputAreaController {
   bool toldSelection_ = false;
   std::optional<Point> toldCaretPlace_;
   std::pair<std::uint64_t, std::uint64_t> toldSelectionEnds_{0, 0};
+  // A press on the selection: a drag once the mouse moves far enough, a
+  // click where it was pressed when the button goes up before that.
+  std::optional<Point> pressOnSelection_;
+  // While the selection is dragged: what it was, and whether it was
+  // dropped and moved within the area.
+  struct DraggedRange {
+    std::uint64_t from;
+    std::uint64_t to;
+    bool movedWithin;
+  };
+  std::optional<DraggedRange> dragged_;
+  // The range offered as the primary selection, and its text once the
+  // text changed after it was offered.
+  struct OfferedPrimary {
+    std::uint64_t from;
+    std::uint64_t to;
+    std::uint64_t textVersion;
+    std::optional<std::string> kept;
+  };
+  std::optional<OfferedPrimary> primary_;
+  std::string composition_;
+  std::uint64_t compositionCaret_ = 0;
+  // The composed text and its layout, for the text's version, the caret
+  // and the width they were made for.
+  struct ComposedFor {
+    std::uint64_t textVersion;
+    std::uint64_t caret;
+    int width;
+    bool operator==(const ComposedFor&) const = default;
+  };
+  mutable listing::AreaText composedText_;
+  mutable LineLayout composedLayout_;
+  mutable std::optional<ComposedFor> composedFor_;
 };
 
 }  // namespace text_model

@@ -10,6 +10,8 @@
 
 namespace text_model {
 
+enum class DropEffect { kNone, kCopy, kMove };
+
 // What the output area's controller needs of the window it lives in. Each
 // back end implements it over its window system: it measures and draws, and
 // carries out the controller's requests, but decides nothing itself.
@@ -68,6 +70,28 @@ class OutputAreaHost {
   virtual void Beep() = 0;
   // Have a screen reader say message at once, where the system offers a way.
   virtual void Announce(std::string_view message) = 0;
+
+  // Dragging the selection out: how far the mouse goes with the button down
+  // before a drag starts, in pixels; and the drag itself, run until it ends,
+  // which returns what the target did with the text (kMove: took it, so
+  // the area gives it up). A host without drags leaves the text where it is.
+  virtual int DragStartDistance() const { return 4; }
+  virtual DropEffect DragText(std::string_view /*text*/) { return DropEffect::kNone; }
+
+  // The desktop's selection beside the clipboard, X11's primary selection:
+  // whether there is one; the area's selection offered as it, read through
+  // the controller's PrimaryText when a program asks; and its text as for
+  // ClipboardText, or nothing.
+  virtual bool HasPrimarySelection() const { return false; }
+  virtual void OfferPrimarySelection() {}
+  virtual std::optional<std::string> PrimarySelectionText(std::uint64_t /*maxCharacters*/) const {
+    return std::nullopt;
+  }
+
+  // The input method ends its composition now, committing what it holds
+  // (through the controller's InsertAsMuchAsFits) where it began, before a
+  // click or a focus change moves the caret.
+  virtual void CommitComposition() {}
 
   // Open the context menu (the controller's ContextMenu) at a point of the
   // client area, in pixels.

@@ -55,7 +55,8 @@ HRESULT OutputAreaDropTarget::DragEnter(IDataObject* data, DWORD keyState, POINT
                                         DWORD* effect) {
   return Guarded([&] {
     FORMATETC format = TextFormat();
-    hasText_ = data != nullptr && data->QueryGetData(&format) == S_OK;
+    dragged_.reset();
+    if (data != nullptr && data->QueryGetData(&format) == S_OK) dragged_ = TextOf(data, room_());
     return DragOver(keyState, point, effect);
   });
 }
@@ -63,13 +64,14 @@ HRESULT OutputAreaDropTarget::DragEnter(IDataObject* data, DWORD keyState, POINT
 HRESULT OutputAreaDropTarget::DragOver(DWORD keyState, POINTL point, DWORD* effect) {
   return Guarded([&] {
     if (effect == nullptr) return E_INVALIDARG;
-    *effect = hasText_ ? over_(POINT{point.x, point.y}, keyState, *effect) : DROPEFFECT_NONE;
+    *effect =
+        dragged_ ? over_(POINT{point.x, point.y}, keyState, *effect, *dragged_) : DROPEFFECT_NONE;
     return S_OK;
   });
 }
 
 HRESULT OutputAreaDropTarget::DragLeave() {
-  hasText_ = false;
+  dragged_.reset();
   return S_OK;
 }
 
@@ -77,11 +79,10 @@ HRESULT OutputAreaDropTarget::Drop(IDataObject* data, DWORD keyState, POINTL poi
   return Guarded([&] {
     if (effect == nullptr) return E_INVALIDARG;
     const POINT at{point.x, point.y};
-    const DWORD wanted = hasText_ ? over_(at, keyState, *effect) : DROPEFFECT_NONE;
-    hasText_ = false;
-    std::optional<std::wstring> text;
-    if (wanted != DROPEFFECT_NONE) text = TextOf(data, room_());
-    *effect = text ? take_(std::move(*text), at, wanted) : DROPEFFECT_NONE;
+    std::optional<std::wstring> dragged = std::exchange(dragged_, std::nullopt);
+    if (!dragged) dragged = TextOf(data, room_());  // dropped without entering first
+    const DWORD wanted = dragged ? over_(at, keyState, *effect, *dragged) : DROPEFFECT_NONE;
+    *effect = wanted != DROPEFFECT_NONE ? take_(std::move(*dragged), at, wanted) : DROPEFFECT_NONE;
     return S_OK;
   });
 }

@@ -16,8 +16,10 @@ namespace components {
 class OutputAreaDropTarget final : public IDropTarget {
  public:
   // What a drop over screenPoint, with the effects the source allows, would
-  // do; and doing it with the dropped text, returning the effect done.
-  using Over = std::function<DWORD(POINT screenPoint, DWORD keyState, DWORD allowed)>;
+  // do with the text dragged (read as the drag enters); and doing it with
+  // the dropped text, returning the effect done.
+  using Over = std::function<DWORD(POINT screenPoint, DWORD keyState, DWORD allowed,
+                                   const std::wstring& text)>;
   using Take = std::function<DWORD(std::wstring text, POINT screenPoint, DWORD effect)>;
   // The most UTF-16 units the area could take, so that a huge drop costs
   // only what is taken.
@@ -44,7 +46,8 @@ class OutputAreaDropTarget final : public IDropTarget {
   ~OutputAreaDropTarget() = default;  // through Release
 
   ULONG references_ = 1;
-  bool hasText_ = false;  // what is being dragged over holds text
+  // The text of what is being dragged over, when it holds text.
+  std::optional<std::wstring> dragged_;
   Over over_;
   Take take_;
   Room room_;

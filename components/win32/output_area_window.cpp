@@ -12,6 +12,7 @@
 
 #include "components/text_model/program_texts.h"
 #include "components/win32/clipboard_text.h"
+#include "components/win32/output_area_drag_source.h"
 #include "components/win32/output_area_drop_target.h"
 #include "components/win32/output_area_readers.h"
 #include "components/win32/user_count.h"
@@ -102,7 +103,9 @@ OutputAreaWindow::OutputAreaWindow(HWND parent, const RECT& bounds, HFONT font, 
       reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId)), GetModuleHandleW(nullptr), this);
   if (window_ == nullptr) throw listing::EOutOfResources("Cannot create the output area's window");
   dropTarget_ = new OutputAreaDropTarget(
-      [this](POINT, DWORD keyState, DWORD allowed) { return DropEffect(keyState, allowed); },
+      [this](POINT at, DWORD keyState, DWORD allowed, const std::wstring& text) {
+        return DropEffect(at, keyState, allowed, text);
+      },
       [this](std::wstring text, POINT at, DWORD effect) {
         return TakeDrop(std::move(text), at, effect);
       },
@@ -231,22 +234,20 @@ std::optional<LRESULT> OutputAreaWindow::KeyboardMessage(UINT message, WPARAM wP
       }
       return FALSE;
     }
+    // The input method's composition is the area's to draw, at the caret,
+    // as its lines lay it out; the method's own window shows only its
+    // candidates, placed from the caret.
+    case WM_IME_SETCONTEXT:
+      return DefWindowProcW(window_, message, wParam, lParam & ~ISC_SHOWUICOMPOSITIONWINDOW);
     case WM_IME_STARTCOMPOSITION:
-      // The composition window stands at the caret, in the area's font; what
-      // it commits arrives as WM_CHAR through DefWindowProc.
-      if (HIMC context = ImmGetContext(window_)) {
-        const RECT caret = CharacterRect(controller_.Model().Caret());
-        COMPOSITIONFORM form{};
-        form.dwStyle = CFS_POINT;
-        form.ptCurrentPos = POINT{caret.left, caret.top};
-        ImmSetCompositionWindow(context, &form);
-        LOGFONTW font{};
-        if (font_ != nullptr && GetObjectW(font_, sizeof font, &font) != 0) {
-          ImmSetCompositionFontW(context, &font);
-        }
-        ImmReleaseContext(window_, context);
-      }
-      return std::nullopt;
+      PlaceInputMethodWindows();
+      return 0;
+    case WM_IME_COMPOSITION:
+      OnComposition(lParam);
+      return 0;
+    case WM_IME_ENDCOMPOSITION:
+      controller_.Compose({}, 0);
+      return 0;
     default:
       return std::nullopt;
   }
@@ -452,7 +453,7 @@ void OutputAreaWindow::Announce(std::string_view /*message*/) {}
 void OutputAreaWindow::CaretMoved() {
   if (caretCreated_ && window_ != nullptr) {
     const std::uint64_t caret = controller_.Model().Caret();
-    const text_model::CharacterPlace place = controller_.PlaceOf(caret);
+    const text_model::CharacterPlace place = controller_.CaretPlace();
     const bool onScreen =
         controller_.Layout().LineOf(caret) >= controller_.TopLine() && place.top < ClientHeight();
     if (onScreen) {
@@ -463,6 +464,78 @@ void OutputAreaWindow::CaretMoved() {
       caretShown_ = false;
     }
   }
+  if (!controller_.Composition().empty()) PlaceInputMethodWindows();
+}
+
+namespace {
+
+// A string of the input method's composition, in UTF-16.
+std::wstring CompositionString(HIMC context, DWORD which) {
+  const LONG bytes = ImmGetCompositionStringW(context, which, nullptr, 0);
+  if (bytes <= 0) return {};
+  std::wstring text(static_cast<std::size_t>(bytes) / sizeof(wchar_t), L'\0');
+  ImmGetCompositionStringW(context, which, text.data(), static_cast<DWORD>(bytes));
+  return text;
+}
+
+}  // namespace
+
+void OutputAreaWindow::OnComposition(LPARAM changes) {
+  HIMC context = ImmGetContext(window_);
+  if (context == nullptr) return;
+  if ((changes & GCS_RESULTSTR) != 0) {
+    const std::wstring result = CompositionString(context, GCS_RESULTSTR);
+    controller_.Compose({}, 0);
+    if (!result.empty()) controller_.InsertAsMuchAsFits(Narrow(result));
+  }
+  if ((changes & GCS_COMPSTR) != 0) {
+    const std::wstring composed = CompositionString(context, GCS_COMPSTR);
+    LONG caret = static_cast<LONG>(composed.size());
+    if ((changes & GCS_CURSORPOS) != 0)
+      caret = ImmGetCompositionStringW(context, GCS_CURSORPOS, nullptr, 0);
+    caret = std::clamp<LONG>(caret, 0, static_cast<LONG>(composed.size()));
+    const std::wstring_view shown(composed);
+    controller_.Compose(Narrow(composed),
+                        text_model::CodePointIndex(shown, static_cast<std::size_t>(caret)));
+  }
+  ImmReleaseContext(window_, context);
+}
+
+void OutputAreaWindow::CommitComposition() {
+  HIMC context = ImmGetContext(window_);
+  if (context == nullptr) return;
+  // The method commits through WM_IME_COMPOSITION; one that does not is
+  // taken at its word as shown, and cancelled.
+  ImmNotifyIME(context, NI_COMPOSITIONSTR, CPS_COMPLETE, 0);
+  if (!controller_.Composition().empty()) {
+    const std::string shown = controller_.Composition();
+    controller_.Compose({}, 0);
+    controller_.InsertAsMuchAsFits(shown);
+    ImmNotifyIME(context, NI_COMPOSITIONSTR, CPS_CANCEL, 0);
+  }
+  ImmReleaseContext(window_, context);
+}
+
+void OutputAreaWindow::PlaceInputMethodWindows() {
+  HIMC context = ImmGetContext(window_);
+  if (context == nullptr) return;
+  const text_model::CharacterPlace place = controller_.CaretPlace();
+  COMPOSITIONFORM form{};
+  form.dwStyle = CFS_POINT;
+  form.ptCurrentPos = POINT{place.x, place.top};
+  ImmSetCompositionWindow(context, &form);
+  // The candidates below the caret's line, never over it.
+  CANDIDATEFORM candidates{};
+  candidates.dwIndex = 0;
+  candidates.dwStyle = CFS_EXCLUDE;
+  candidates.ptCurrentPos = POINT{place.x, place.top + place.height};
+  candidates.rcArea = RECT{place.x, place.top, place.x + 1, place.top + place.height};
+  ImmSetCandidateWindow(context, &candidates);
+  LOGFONTW font{};
+  if (font_ != nullptr && GetObjectW(font_, sizeof font, &font) != 0) {
+    ImmSetCompositionFontW(context, &font);
+  }
+  ImmReleaseContext(window_, context);
 }
 
 void OutputAreaWindow::AccessibilityChanged(unsigned changes) {
@@ -532,9 +605,19 @@ void OutputAreaWindow::Paint(HDC dc, const RECT& dirty) const {
     const UINT units = static_cast<UINT>(std::min<std::size_t>(text.size(), INT_MAX));
     SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
     ExtTextOutW(dc, kMargin, line.y, 0, nullptr, text.data(), units, nullptr);
+    const std::wstring_view shown(text);
+    if (line.compositionFrom < line.compositionTo) {
+      // The input method's composition, underlined.
+      const RECT underline{kMargin + measurer_->Advance(shown.substr(
+                                         0, text_model::Utf16Index(shown, line.compositionFrom))),
+                           line.y + LineHeight() - 1,
+                           kMargin + measurer_->Advance(shown.substr(
+                                         0, text_model::Utf16Index(shown, line.compositionTo))),
+                           line.y + LineHeight()};
+      FillRect(dc, &underline, GetSysColorBrush(COLOR_WINDOWTEXT));
+    }
     if (line.selectionFrom >= line.selectionTo) continue;
     // The line once more in the selection's colours, within the selection.
-    const std::wstring_view shown(text);
     const RECT selected{kMargin + measurer_->Advance(shown.substr(
                                       0, text_model::Utf16Index(shown, line.selectionFrom))),
                         line.y,
@@ -673,7 +756,23 @@ std::size_t OutputAreaWindow::UnitsFor(std::uint64_t characters) {
 
 std::size_t OutputAreaWindow::RoomInUnits() const { return UnitsFor(controller_.Model().Room()); }
 
-DWORD OutputAreaWindow::DropEffect(DWORD keyState, DWORD allowed) const {
+int OutputAreaWindow::DragStartDistance() const {
+  return std::max(GetSystemMetrics(SM_CXDRAG), GetSystemMetrics(SM_CYDRAG));
+}
+
+text_model::DropEffect OutputAreaWindow::DragText(std::string_view text) {
+  switch (DragTextOut(Widen(text))) {
+    case DROPEFFECT_MOVE:
+      return text_model::DropEffect::kMove;
+    case DROPEFFECT_COPY:
+      return text_model::DropEffect::kCopy;
+    default:
+      return text_model::DropEffect::kNone;
+  }
+}
+
+DWORD OutputAreaWindow::DropEffect(POINT screenPoint, DWORD keyState, DWORD allowed,
+                                   const std::wstring& text) const {
   // Moved unless Ctrl asks for a copy, as text moves within Windows.
   text_model::DropEffect requested = text_model::DropEffect::kNone;
   if ((keyState & MK_CONTROL) != 0 && (allowed & DROPEFFECT_COPY) != 0) {
@@ -683,7 +782,8 @@ DWORD OutputAreaWindow::DropEffect(DWORD keyState, DWORD allowed) const {
   } else if ((allowed & DROPEFFECT_COPY) != 0) {
     requested = text_model::DropEffect::kCopy;
   }
-  switch (controller_.DropEffectFor(requested)) {
+  ScreenToClient(window_, &screenPoint);
+  switch (controller_.DropEffectFor(Narrow(text), {screenPoint.x, screenPoint.y}, requested)) {
     case text_model::DropEffect::kMove:
       return DROPEFFECT_MOVE;
     case text_model::DropEffect::kCopy:

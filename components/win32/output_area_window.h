@@ -108,6 +108,9 @@ class OutputAreaWindow final : public OutputAreaSurface<OutputAreaWindow>,
   std::optional<std::string> ClipboardText(std::uint64_t maxCharacters) const override;
   bool SetClipboardText(std::string_view text) override;
   void Beep() override;
+  int DragStartDistance() const override;
+  text_model::DropEffect DragText(std::string_view text) override;
+  void CommitComposition() override;
   // Not offered yet: Windows readers hear announcements through an alert
   // object of the area's own or UI Automation's notification, neither of
   // which the area has; they hear the beep.
@@ -120,11 +123,17 @@ class OutputAreaWindow final : public OutputAreaSurface<OutputAreaWindow>,
   void OnVerticalScroll(int request);
   bool OnKeyDown(WPARAM key);
   void OnChar(wchar_t unit, int repeat);
+  void ShowContextMenu(LPARAM screenPoint);
+  // The input method: its composition as it changes, and its windows
+  // placed from the caret.
+  void OnComposition(LPARAM changes);
+  void PlaceInputMethodWindows();
   void OnContextMenu(LPARAM screenPoint);
   void ShowContextMenuAt(POINT screenPoint);
   bool CreateCaretForFocus();
   // Dropping: the effect a drop would have, and the drop itself.
-  DWORD DropEffect(DWORD keyState, DWORD allowed) const;
+  DWORD DropEffect(POINT screenPoint, DWORD keyState, DWORD allowed,
+                   const std::wstring& text) const;
   DWORD TakeDrop(std::wstring text, POINT screenPoint, DWORD effect);
   // The most UTF-16 units that characters could take: a character is at
   // most two, and one more tells that a text is longer. RoomInUnits: as

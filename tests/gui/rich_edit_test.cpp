@@ -6,14 +6,22 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFontDatabase>
+#include <QInputMethod>
+#include <QInputMethodQueryEvent>
 #include <QLocale>
 #include <QMenu>
 #include <QMimeData>
 #include <QRawFont>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextLayout>
+#include <QUrl>
+#include <QWheelEvent>
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "app/Unit1.h"
 #include "app/error_display.h"
@@ -383,12 +391,70 @@ class RichEditTest : public QObject {
     QVERIFY(enter.isAccepted());
     QDragMoveEvent move(at, Qt::MoveAction | Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(area->viewport(), &move);
+    // The source hears that it keeps its text before the drop, too.
+    QVERIFY(move.isAccepted());
+    QCOMPARE(move.dropAction(), Qt::CopyAction);
     QDropEvent drop(at, Qt::MoveAction | Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(area->viewport(), &drop);
     QVERIFY(drop.isAccepted());
     QCOMPARE(drop.dropAction(), Qt::CopyAction);
     QCOMPARE(area->Text().Length(), std::uint64_t(256));
     QCOMPARE(area->Text().Read(0, 60), std::string(3, 'x') + std::string(56, 'y') + "x");
+  }
+
+  // A file's link alone is no text: refused as it enters, moves and drops,
+  // so that the source keeps its item.
+  void aDropWithoutTextIsRefused() {
+    SetAreaText(listing::AreaText("12"));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a file.txt"))});
+    const QPoint at = area->CharacterRect(1).center();
+    QDragEnterEvent enter(at, Qt::MoveAction | Qt::CopyAction, &data, Qt::LeftButton,
+                          Qt::NoModifier);
+    QApplication::sendEvent(area->viewport(), &enter);
+    QVERIFY(!enter.isAccepted());
+    QDragMoveEvent move(at, Qt::MoveAction | Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(area->viewport(), &move);
+    QVERIFY(!move.isAccepted());
+    QDropEvent drop(at, Qt::MoveAction | Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(area->viewport(), &drop);
+    QVERIFY(!drop.isAccepted());
+    QCOMPARE(area->Text().ToString(), std::string("12"));
+  }
+
+  // The input method is told each time the caret moves, by keys, a click,
+  // the wheel or an edit, so that its candidate window follows the caret;
+  // and it is told the caret's place.
+  void theInputMethodFollowsTheCaret() {
+    SetAreaText(Listing(1, 400));
+    QSignalSpy told(QGuiApplication::inputMethod(), &QInputMethod::cursorRectangleChanged);
+    const auto caretRect = [&] {
+      QInputMethodQueryEvent query(Qt::ImCursorRectangle);
+      QApplication::sendEvent(area, &query);
+      return query.value(Qt::ImCursorRectangle).toRect();
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> moves = {
+        {"Ctrl+End", [&] { Keys("Ctrl+End"); }},
+        {"Home", [&] { Keys("Home"); }},
+        {"a click",
+         [&] { QTest::mouseClick(area->viewport(), Qt::LeftButton, {}, QPoint(40, 20)); }},
+        {"the wheel",
+         [&] {
+           QWheelEvent wheel(QPointF(40, 40), area->viewport()->mapToGlobal(QPointF(40, 40)),
+                             QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                             Qt::NoScrollPhase, false);
+           QApplication::sendEvent(area->viewport(), &wheel);
+         }},
+        {"typing", [&] { Keys("Ctrl+A Delete 7"); }},
+    };
+    for (const auto& [name, move] : moves) {
+      told.clear();
+      move();
+      QVERIFY2(!told.isEmpty(), name);
+      const QRect expected = area->CharacterRect(area->Controller().Model().Caret())
+                                 .translated(area->viewport()->pos());
+      QCOMPARE(caretRect().topLeft(), expected.topLeft());
+    }
   }
 
   void theCopyLimitRefusesWithAMessage() {

@@ -106,6 +106,38 @@ class FakeHost : public OutputAreaHost {
   void CaretMoved() override {}
   void AccessibilityChanged(unsigned changes) override { accessibility.push_back(changes); }
 
+  // A drag runs whatever the test has the target do, and returns its effect.
+  std::vector<std::string> dragged;
+  std::function<DropEffect(const std::string&)> dragTarget;
+  int DragStartDistance() const override { return 10; }
+  DropEffect DragText(std::string_view text) override {
+    dragged.emplace_back(text);
+    return dragTarget ? dragTarget(dragged.back()) : DropEffect::kNone;
+  }
+
+  // The primary selection as X11 has it: another program's text, or the
+  // area's own once offered, read from the area as a program asks.
+  bool hasPrimary = true;
+  std::optional<std::string> othersPrimary;
+  int primaryOffers = 0;
+  // An input method that commits what it composes when told to.
+  std::function<void()> commitComposition;
+  int compositionCommits = 0;
+  void CommitComposition() override {
+    ++compositionCommits;
+    if (commitComposition) commitComposition();
+  }
+
+  bool HasPrimarySelection() const override { return hasPrimary; }
+  void OfferPrimarySelection() override {
+    ++primaryOffers;
+    othersPrimary.reset();
+  }
+  std::optional<std::string> PrimarySelectionText(std::uint64_t) const override {
+    if (othersPrimary) return othersPrimary;
+    return primaryOffers > 0 && area != nullptr ? area->PrimaryText() : std::nullopt;
+  }
+
  private:
   MonospaceMeasurer measurer_;
 };
@@ -647,12 +679,301 @@ INSTANTIATE_TEST_SUITE_P(
                              256}),
     [](const testing::TestParamInfo<DropCase>& info) { return std::string(info.param.name); });
 
+// A drag of 100 characters onto 200: 56 are taken.
+constexpr const char* kHundredYs =
+    "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy"
+    "yyyyyy";
+
+// What the source is told while the drag is over the area, before the drop:
+// the same as the drop's own effect, as a source may act on either.
+class DroppingTold : public Dropping {};
+
+TEST_P(DroppingTold, TheSourceBeforeTheDropWhatTheDropWillDo) {
+  const DropCase& drop = GetParam();
+  SetText(listing::AreaText(std::string(drop.length, 'x')));
+  EXPECT_EQ(area.DropEffectFor(drop.dropped, PointAt(0, 0), drop.requested), drop.done);
+  EXPECT_EQ(area.Model().Length(), drop.length);
+  EXPECT_EQ(area.Drop(drop.dropped, PointAt(0, 0), drop.requested), drop.done);
+  EXPECT_EQ(area.Model().Length(), drop.lengthAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drop, DroppingTold,
+    testing::Values(
+        DropCase{"Whole", 10, "abc", DropEffect::kMove, DropEffect::kMove, 13},
+        DropCase{"PartIsACopy", 254, "abc", DropEffect::kMove, DropEffect::kCopy, 256},
+        DropCase{"FullTakesNothing", 256, "abc", DropEffect::kMove, DropEffect::kNone, 256},
+        DropCase{"NoTextIsRefused", 10, "", DropEffect::kMove, DropEffect::kNone, 10},
+        DropCase{"NoTextCopiedIsRefused", 10, "", DropEffect::kCopy, DropEffect::kNone, 10},
+        DropCase{"CutMoveIsACopy", 200, kHundredYs, DropEffect::kMove, DropEffect::kCopy, 256},
+        DropCase{"FitsExactly", 253, "abc", DropEffect::kMove, DropEffect::kMove, 256}),
+    [](const testing::TestParamInfo<DropCase>& info) { return std::string(info.param.name); });
+
 TEST_F(OutputAreaControllerTest, ADropInsertsAtThePointAndReplacesNoSelection) {
   SetText(listing::AreaText("12  345"));
   Keys("Ctrl+A");
   EXPECT_EQ(area.Drop("ab", PointAt(0, 4), DropEffect::kCopy), DropEffect::kCopy);
   EXPECT_EQ(Text(), "12  ab345");
   EXPECT_FALSE(area.Model().HasSelection());
+}
+
+// --- Dragging the selection out ------------------------------------------------------
+
+// A press on the selection and a move past the start distance drag it; what
+// the target did decides what leaves the area. "Within" drops it at column 9
+// of the area itself, as the target, while the drag runs.
+struct DragCase {
+  const char* name;
+  DropEffect targetDoes;  // another program's answer; none: dropped within
+  DropEffect within;      // dropped within the area, with this effect
+  const char* after;
+};
+
+class DraggingOut : public OutputAreaControllerTest,
+                    public testing::WithParamInterface<DragCase> {};
+
+TEST_P(DraggingOut, GivesUpTheTextOnlyWhenMoved) {
+  const DragCase& drag = GetParam();
+  SetText(listing::AreaText("12  345  -6"));
+  area.Select(4, 7);  // "345"
+  host.dragTarget = [&](const std::string& text) {
+    if (drag.within == DropEffect::kNone) return drag.targetDoes;
+    return area.Drop(text, PointAt(0, 11), drag.within);
+  };
+  area.MouseDown(PointAt(0, 5), false);
+  area.MouseMove(PointAt(0, 6));  // under the start distance: nothing yet
+  EXPECT_TRUE(host.dragged.empty());
+  EXPECT_EQ(area.Model().SelectionLength(), 3u) << "a press on the selection keeps it";
+  area.MouseMove(PointAt(2, 6));
+  area.MouseUp();
+  ASSERT_EQ(host.dragged, std::vector<std::string>{"345"});
+  EXPECT_EQ(Text(), drag.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drag, DraggingOut,
+    testing::Values(
+        DragCase{"MovedToAnotherProgram", DropEffect::kMove, DropEffect::kNone, "12    -6"},
+        DragCase{"CopiedToAnotherProgram", DropEffect::kCopy, DropEffect::kNone, "12  345  -6"},
+        DragCase{"RefusedEverywhere", DropEffect::kNone, DropEffect::kNone, "12  345  -6"},
+        DragCase{"MovedWithin", DropEffect::kNone, DropEffect::kMove, "12    -6345"},
+        DragCase{"CopiedWithin", DropEffect::kNone, DropEffect::kCopy, "12  345  -6345"}),
+    [](const testing::TestParamInfo<DragCase>& info) { return std::string(info.param.name); });
+
+TEST_F(OutputAreaControllerTest, AClickOnTheSelectionPlacesTheCaretWhenTheButtonGoesUp) {
+  SetText(listing::AreaText("12  345  -6"));
+  area.Select(4, 7);
+  area.MouseDown(PointAt(0, 5), false);
+  area.MouseMove(PointAt(0, 6));
+  EXPECT_TRUE(area.Model().HasSelection());
+  area.MouseUp();
+  EXPECT_TRUE(host.dragged.empty());
+  EXPECT_FALSE(area.Model().HasSelection());
+  EXPECT_EQ(area.Model().Caret(), 5u);
+  // Beside the selection, or with Shift, a press selects as before.
+  area.Select(4, 7);
+  area.MouseDown(PointAt(0, 8), false);
+  area.MouseMove(PointAt(0, 10));
+  area.MouseUp();
+  EXPECT_TRUE(host.dragged.empty());
+  EXPECT_EQ(area.Model().SelectionStart(), 8u);
+  EXPECT_EQ(area.Model().SelectionEnd(), 10u);
+}
+
+TEST_F(OutputAreaControllerTest, ASelectionDroppedOntoItselfStays) {
+  SetText(listing::AreaText("12  345  -6"));
+  area.Select(4, 7);
+  host.dragTarget = [&](const std::string& text) {
+    EXPECT_EQ(area.DropEffectFor(text, PointAt(0, 5), DropEffect::kMove), DropEffect::kNone);
+    return area.Drop(text, PointAt(0, 5), DropEffect::kMove);
+  };
+  area.MouseDown(PointAt(0, 5), false);
+  area.MouseMove(PointAt(3, 5));
+  area.MouseUp();
+  EXPECT_EQ(host.dragged.size(), 1u);
+  EXPECT_EQ(Text(), "12  345  -6");
+}
+
+// A listing larger than the limit: a move within it keeps every character.
+TEST_F(OutputAreaControllerTest, AMoveWithinAFullAreaKeepsItsText) {
+  SetText(Listing(1, 100));
+  const std::string before = Text();
+  area.Select(0, 3);  // "1  "
+  host.dragTarget = [&](const std::string& text) {
+    return area.Drop(text, PointAt(0, 9), DropEffect::kMove);
+  };
+  area.MouseDown(PointAt(0, 1), false);
+  area.MouseMove(PointAt(3, 1));
+  area.MouseUp();
+  EXPECT_EQ(Text().size(), before.size());
+  EXPECT_EQ(Text().substr(0, 9), "2  3  1  ");
+}
+
+// --- Input methods -------------------------------------------------------------------
+
+// A composition is drawn at the caret, underlined, with the input method's
+// caret, and is not the area's text until committed.
+TEST_F(OutputAreaControllerTest, ACompositionIsDrawnAtTheCaret) {
+  SetText(listing::AreaText("abcdef"));
+  Keys("Home Right");
+  area.Compose("ni你", 2);
+  EXPECT_EQ(Text(), "abcdef");
+  const std::vector<PaintedLine> lines = area.LinesToPaint(0, host.height);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].text, "ani你bcdef");
+  EXPECT_EQ(lines[0].compositionFrom, 1u);
+  EXPECT_EQ(lines[0].compositionTo, 4u);
+  EXPECT_EQ(lines[0].caret, std::optional<std::uint64_t>(3));
+  // The candidate window's place: the input method's caret.
+  EXPECT_EQ(area.CaretPlace().x, OutputAreaController::kMargin + 3 * kCharacterWidth);
+  area.Compose("", 0);
+  EXPECT_EQ(area.LinesToPaint(0, host.height)[0].text, "abcdef");
+  EXPECT_EQ(area.CaretPlace().x, OutputAreaController::kMargin + kCharacterWidth);
+}
+
+// The composition is laid out with its line: a word it makes too long for
+// the line wraps, composition and all, and the candidate window goes there.
+TEST_F(OutputAreaControllerTest, ACompositionIsLaidOutWithItsLine) {
+  std::string words;
+  for (int i = 0; i < 5; ++i) words += "aaaaaaaaa ";
+  SetText(listing::AreaText(words + "bbbbbbb"));  // 57 characters: one line
+  ASSERT_EQ(area.LinesToPaint(0, host.height).size(), 1u);
+  area.Select(50, 50);
+  area.Compose("cccc", 4);
+  const std::vector<PaintedLine> lines = area.LinesToPaint(0, host.height);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].text, words);
+  EXPECT_EQ(lines[0].compositionFrom, lines[0].compositionTo) << "none of it on the first line";
+  EXPECT_EQ(lines[1].text, "ccccbbbbbbb");
+  EXPECT_EQ(lines[1].compositionFrom, 0u);
+  EXPECT_EQ(lines[1].compositionTo, 4u);
+  EXPECT_EQ(lines[1].caret, std::optional<std::uint64_t>(4));
+  EXPECT_FALSE(lines[0].caret.has_value());
+  const CharacterPlace caret = area.CaretPlace();
+  EXPECT_EQ(caret.x, OutputAreaController::kMargin + 4 * kCharacterWidth);
+  EXPECT_EQ(caret.top, OutputAreaController::kMargin + kLineHeight);
+  EXPECT_EQ(Text(), words + "bbbbbbb") << "the text itself is as it was";
+  area.Compose("", 0);
+  EXPECT_EQ(area.LinesToPaint(0, host.height).size(), 1u);
+}
+
+// A click or the focus going commits the composition where it began, before
+// the caret moves; what it commits is held to the limit.
+struct CommitCase {
+  const char* name;
+  std::function<void(OutputAreaController&, Point)> event;
+  std::uint64_t length;
+  const char* after;  // of "abcdef"'s start, the caret after "a"
+};
+
+class CommittingComposition : public OutputAreaControllerTest,
+                              public testing::WithParamInterface<CommitCase> {};
+
+TEST_P(CommittingComposition, WhereItBegan) {
+  const CommitCase& commit = GetParam();
+  SetText(listing::AreaText("abcdef" + std::string(commit.length - 6, 'x')));
+  Keys("Home Right");
+  area.Compose("你好", 2);
+  host.commitComposition = [&] {
+    area.Compose("", 0);
+    area.InsertAsMuchAsFits("你好");
+  };
+  commit.event(area, PointAt(0, 6));
+  EXPECT_EQ(host.compositionCommits, 1);
+  EXPECT_EQ(Text().substr(0, std::string(commit.after).size()), commit.after);
+  EXPECT_TRUE(area.Composition().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commit, CommittingComposition,
+    testing::Values(
+        CommitCase{"Click", [](OutputAreaController& a, Point p) { a.MouseDown(p, false); }, 6,
+                   "a你好bcdef"},
+        CommitCase{"ShiftClick", [](OutputAreaController& a, Point p) { a.MouseDown(p, true); }, 6,
+                   "a你好bcdef"},
+        CommitCase{"MiddleClick", [](OutputAreaController& a, Point p) { a.MiddleClick(p); }, 6,
+                   "a你好bcdef"},
+        CommitCase{"FocusOut", [](OutputAreaController& a, Point) { a.FocusChanged(false); }, 6,
+                   "a你好bcdef"},
+        CommitCase{"AtTheLimit", [](OutputAreaController& a, Point p) { a.MouseDown(p, false); },
+                   255, "a你bcdef"}),
+    [](const testing::TestParamInfo<CommitCase>& info) { return std::string(info.param.name); });
+
+// --- The primary selection -----------------------------------------------------------
+
+TEST_F(OutputAreaControllerTest, ASelectionBecomesThePrimarySelection) {
+  SetText(listing::AreaText("12  345  -6"));
+  struct Way {
+    const char* name;
+    std::function<void()> select;
+    const char* primary;
+  };
+  const std::vector<Way> ways = {
+      {"Ctrl+A", [&] { Keys("Ctrl+A"); }, "12  345  -6"},
+      {"Shift+End", [&] { Keys("Home Right Shift+End"); }, "2  345  -6"},
+      {"mouse",
+       [&] {
+         area.MouseDown(PointAt(0, 0), false);
+         area.MouseMove(PointAt(0, 2));
+         EXPECT_EQ(host.PrimarySelectionText(256), "PRIM") << "offered only once the button is up";
+         area.MouseUp();
+       },
+       "12"},
+      {"double click", [&] { area.DoubleClick(PointAt(0, 5)); }, "345"},
+  };
+  for (const Way& way : ways) {
+    host.othersPrimary = "PRIM";
+    way.select();
+    EXPECT_EQ(host.PrimarySelectionText(256), way.primary) << way.name;
+  }
+  // What was offered stays offered as the text changes, until another
+  // selection is.
+  Keys("Ctrl+A Delete");
+  EXPECT_EQ(Text(), "");
+  EXPECT_EQ(host.PrimarySelectionText(256), "12  345  -6");
+}
+
+struct MiddleCase {
+  const char* name;
+  std::uint64_t length;
+  const char* primary;
+  const char* begins;  // the text's start afterwards
+  std::uint64_t lengthAfter;
+  int beeps;
+};
+
+class MiddleClicking : public OutputAreaControllerTest,
+                       public testing::WithParamInterface<MiddleCase> {};
+
+TEST_P(MiddleClicking, PastesThePrimarySelectionAtThePointAsMuchAsFits) {
+  const MiddleCase& click = GetParam();
+  SetText(listing::AreaText(std::string(click.length, 'x')));
+  area.Select(0, 1);
+  host.othersPrimary = click.primary;
+  area.MiddleClick(PointAt(0, 0));
+  EXPECT_EQ(Text().substr(0, std::string(click.begins).size()), click.begins);
+  EXPECT_EQ(area.Model().Length(), click.lengthAfter);
+  EXPECT_EQ(host.beeps, click.beeps);
+  EXPECT_FALSE(area.Model().HasSelection()) << "it replaces no selection";
+}
+
+INSTANTIATE_TEST_SUITE_P(Middle, MiddleClicking,
+                         testing::Values(MiddleCase{"Pasted", 3, "PRIM", "PRIMxxx", 7, 0},
+                                         MiddleCase{"CutAtTheLimit", 254, "PRIM", "PRx", 256, 1},
+                                         MiddleCase{"FullTakesNothing", 256, "PRIM", "xx", 256, 1},
+                                         MiddleCase{"NoSelectionNoChange", 3, "", "xxx", 3, 0}),
+                         [](const testing::TestParamInfo<MiddleCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST_F(OutputAreaControllerTest, WithoutAPrimarySelectionTheMiddleButtonPastesNothing) {
+  host.hasPrimary = false;
+  host.othersPrimary = "PRIM";
+  SetText(listing::AreaText("xy"));
+  Keys("Ctrl+A");
+  EXPECT_EQ(host.primaryOffers, 0);
+  area.MiddleClick(PointAt(0, 1));
+  EXPECT_EQ(Text(), "xy");
 }
 
 // --- Mouse -----------------------------------------------------------------------------

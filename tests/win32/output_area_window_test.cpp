@@ -6,6 +6,7 @@
 #include "components/win32/output_area_window.h"
 
 #include <gtest/gtest.h>
+#include <imm.h>
 #include <ole2.h>
 #include <windows.h>
 
@@ -17,12 +18,14 @@
 #include <cstdlib>
 #include <cwchar>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "components/text_model/copy_limit.h"
 #include "components/text_model/output_area_commands.h"
+#include "components/win32/output_area_drop_target.h"
 #include "components/win32/output_area_probe.h"
 #include "components/win32/wide_text.h"
 #include "listing/format_number.h"
@@ -32,6 +35,7 @@
 
 namespace {
 
+using components::OutputAreaDropTarget;
 using components::OutputAreaWindow;
 using output_area_fixture::CreateWindowFont;
 using output_area_fixture::FullRangeText;
@@ -890,7 +894,12 @@ class MouseDropSource final : public IDropSource {
     if (escape) return DRAGDROP_S_CANCEL;
     return (keyState & MK_LBUTTON) != 0 ? S_OK : DRAGDROP_S_DROP;
   }
-  HRESULT STDMETHODCALLTYPE GiveFeedback(DWORD) override { return DRAGDROP_S_USEDEFAULTCURSORS; }
+  HRESULT STDMETHODCALLTYPE GiveFeedback(DWORD effect) override {
+    lastFeedback = effect;
+    return DRAGDROP_S_USEDEFAULTCURSORS;
+  }
+  // What the target last said a drop would do, before the drop.
+  DWORD lastFeedback = DROPEFFECT_NONE;
 };
 
 struct DropCase {
@@ -921,6 +930,8 @@ TEST_P(Dropping, CountsAsTypingAndKeepsTheSourceWhenPartIsTaken) {
   data->Release();
   Pump();
   EXPECT_EQ(result, DRAGDROP_S_DROP);
+  EXPECT_EQ(source.lastFeedback & (DROPEFFECT_COPY | DROPEFFECT_MOVE), drop.effect)
+      << "told before the drop";
   EXPECT_EQ(effect, drop.effect);
   EXPECT_EQ(area->Text().Length(), drop.length);
   const std::size_t taken = static_cast<std::size_t>(drop.length - 200);
@@ -933,6 +944,113 @@ INSTANTIATE_TEST_SUITE_P(Drop, Dropping,
                          [](const ::testing::TestParamInfo<DropCase>& info) {
                            return std::string(info.param.name);
                          });
+
+// --- Dragging the selection out ------------------------------------------------------
+
+// Another window's drop target: takes the text with the effect it is given,
+// and keeps what it got.
+class RecordingDropTarget final : public IDropTarget {
+ public:
+  explicit RecordingDropTarget(DWORD answer) : answer_(answer) {}
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
+    if (IsEqualIID(id, IID_IUnknown) || IsEqualIID(id, IID_IDropTarget)) {
+      *object = this;
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return 2; }  // on the stack
+  ULONG STDMETHODCALLTYPE Release() override { return 1; }
+  HRESULT STDMETHODCALLTYPE DragEnter(IDataObject*, DWORD, POINTL, DWORD* effect) override {
+    *effect &= answer_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE DragOver(DWORD, POINTL, DWORD* effect) override {
+    *effect &= answer_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE DragLeave() override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE Drop(IDataObject* data, DWORD, POINTL, DWORD* effect) override {
+    dropped = OutputAreaDropTarget::TextOf(data, 1000);
+    *effect &= answer_;
+    return S_OK;
+  }
+  std::optional<std::wstring> dropped;
+
+ private:
+  DWORD answer_;
+};
+
+struct DragOutCase {
+  const char* name;
+  DWORD targetAnswer;  // the host window's effect; 0: dropped in the area itself
+  const char* after;
+};
+
+class DraggingOut : public OutputAreaWindowTest,
+                    public ::testing::WithParamInterface<DragOutCase> {};
+
+TEST_P(DraggingOut, TheSelectionLeavesOnlyWhenMoved) {
+  const DragOutCase& drag = GetParam();
+  SetAreaText(listing::AreaText("12  345  -6"));
+  area->Controller().Select(4, 7);
+  RecordingDropTarget target(drag.targetAnswer);
+  ASSERT_EQ(RegisterDragDrop(host, &target), S_OK);
+  POINT beside{100, 300};
+  ClientToScreen(host, &beside);
+  dropAt = drag.targetAnswer != 0 ? beside : OnScreen(CenterOf(11));
+  // Pressed on the selection and moved past the drag distance; the drag
+  // runs within the move's message, and its own loop runs the timer that
+  // lets go at dropAt.
+  Send({MouseInput(MOUSEEVENTF_MOVE, OnScreen(CenterOf(5))), MouseInput(MOUSEEVENTF_LEFTDOWN)});
+  SetTimer(nullptr, 0, 100, FinishDrag);
+  POINT away = OnScreen(CenterOf(5));
+  away.y += 3 * GetSystemMetrics(SM_CYDRAG) + 10;
+  Send({MouseInput(MOUSEEVENTF_MOVE, away)});
+  Pump();
+  RevokeDragDrop(host);
+  EXPECT_TRUE(components::escapedErrors.empty());
+  EXPECT_EQ(area->Text().ToString(), drag.after);
+  if (drag.targetAnswer != 0) {
+    EXPECT_EQ(target.dropped, std::optional<std::wstring>(L"345"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Drag, DraggingOut,
+                         ::testing::Values(DragOutCase{"MovedOut", DROPEFFECT_MOVE, "12    -6"},
+                                           DragOutCase{"CopiedOut", DROPEFFECT_COPY, "12  345  -6"},
+                                           DragOutCase{"MovedWithin", 0, "12    -6345"}),
+                         [](const ::testing::TestParamInfo<DragOutCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// --- Input methods ---------------------------------------------------------------------
+
+// A composition set on the area's input context, as an input method sets
+// it: the area draws it at the caret, and a click commits it where it began.
+TEST_F(OutputAreaWindowTest, ACompositionIsTheAreasToDrawAndIsCommittedWhereItBegan) {
+  SetAreaText(listing::AreaText("abcdef"));
+  Keys("Home Right");
+  HIMC context = ImmGetContext(area->Handle());
+  ASSERT_NE(context, nullptr);
+  const std::wstring composed = L"\u4f60\u597d";
+  ImmSetCompositionStringW(context, SCS_SETSTR, const_cast<wchar_t*>(composed.c_str()),
+                           static_cast<DWORD>(composed.size() * sizeof(wchar_t)), nullptr, 0);
+  ImmReleaseContext(area->Handle(), context);
+  Pump();
+  if (area->Controller().Composition().empty()) {
+    GTEST_SKIP() << "this Wine's input method sends no composition for a string set on it";
+  }
+  EXPECT_EQ(area->Controller().Composition(), "\u4f60\u597d");
+  EXPECT_EQ(area->Text().ToString(), "abcdef") << "composed, not yet the area's";
+  const std::vector<text_model::PaintedLine> lines = area->Controller().LinesToPaint(0, 100);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0].text, "a\u4f60\u597dbcdef");
+  Click(CenterOf(5));
+  EXPECT_TRUE(area->Controller().Composition().empty());
+  EXPECT_EQ(area->Text().ToString(), "a\u4f60\u597dbcdef");
+}
 
 // --- Context menu --------------------------------------------------------------------
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "components/save_progress.h"
+#include "components/win32/wide_text.h"
 #include "window_test_support.h"
 
 namespace {
@@ -284,7 +285,7 @@ TEST(SlowPipeSave, TheWholeTextArrivesAndTheWindowsKeepPaintingAndAnswering) {
   {
     Prober prober(GetCurrentThreadId(), window.Window());
     components::TSaveProgress progress(&window.Form());
-    progress.Save(components::WideToUtf8(name), text);
+    progress.Save(components::Narrow(name), text);
     saving = prober.Stop();
     failed = prober.Failed();
   }
