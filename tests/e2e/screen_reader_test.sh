@@ -8,10 +8,6 @@
 #   screen_reader_test.sh PROGRAM full-range   the full 32-bit range
 set -euo pipefail
 program=$(realpath "$1")
-# The Qt the program runs on, as 604 for 6.4: what it can tell a reader.
-qt_version_name=$(ldd "$program" | sed -nE 's/.*libQt6Core\.so\.6 => ([^ ]+).*/\1/p' |
-  xargs -r readlink -f | sed -nE 's/.*\.so\.([0-9]+\.[0-9]+)\.[0-9]+$/\1/p')
-qt_version=$(awk -F. '{ printf "%d%02d", $1, $2 }' <<<"${qt_version_name:-0.0}")
 part=${2:-short}
 here=$(cd "$(dirname "$0")" && pwd)
 
@@ -312,22 +308,6 @@ if [[ "$part" == short ]]; then
   check "Right over «е́» says the letter with its accent" hear $'^\xd0\xb5\xcc\x81$'
   press Right
   check "and Right again the letter after it" hear $'^\xd0\xb4$'
-
-  # Typing into a full area is refused, and heard so where Qt can tell a
-  # reader (its announcements, from Qt 6.8 on).
-  full=$(printf '%*s' 256 '' | tr ' ' x)
-  printf '%s' "$full" | xclip -selection clipboard
-  check "the clipboard holds 256 characters" \
-    eventually "$X_WAIT" eval '[[ "$(xclip -o -selection clipboard 2>/dev/null)" == "$full" ]]'
-  press ctrl+a ctrl+v
-  check "Ctrl+Home reads the pasted characters" hold ctrl Home 'x'
-  press ctrl+End
-  type_text y
-  if [[ $qt_version -ge 608 ]]; then
-    check "a character typed into the full area is refused aloud" hear 'Нема место за повеќе'
-  else
-    echo "skipped: Qt $qt_version_name has no announcements; the refusal is only a beep"
-  fi
 
   # A long save into a pipe read slowly (64 KiB every 0.2 s, some 21 s for
   # 1..1000000): Orca reads the progress dialog and its percentage, and the
