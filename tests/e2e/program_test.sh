@@ -32,12 +32,14 @@ source "$here/../support/checks.sh"
 unset QT_QPA_PLATFORMTHEME XDG_CURRENT_DESKTOP
 start_x_session
 work=$(mktemp -d)
-cleanup() { stop_x_session; rm -rf "$work"; }
+# Qt's save dialog keeps its sizes and folders in the user's settings; a
+# folder of this run's own, so that no other run's dialog decides this one's,
+# and outside the folder the saves go to, whose files are checked.
+export XDG_CONFIG_HOME
+XDG_CONFIG_HOME=$(mktemp -d)
+cleanup() { stop_x_session; rm -rf "$work" "$XDG_CONFIG_HOME"; }
 trap cleanup EXIT
 cd "$work"  # the save dialog opens in the current folder
-# Qt's save dialog keeps its sizes and folders in the user's settings; a
-# folder of this run's own, so that no other run's dialog decides this one's.
-export XDG_CONFIG_HOME="$work/config"
 
 start_program() {
   "$program" >"$work/program.log" 2>&1 &
