@@ -324,6 +324,11 @@ int Walk(UINT ms) {
       --number;
       continue;
     }
+    // The wizard enables its button and sets its caption in one turn of
+    // its own thread (the progress page's "Completed"): a message it
+    // answers comes back once that turn is over.
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutW(screen.wizard, WM_NULL, 0, 0, SMTO_NORMAL, ms, &answer);
     PrintWindow(L"page\t" + std::to_wstring(number), screen.wizard);
     PostMessageW(screen.wizard, WM_COMMAND, MAKEWPARAM(kNextButton, BN_CLICKED),
                  reinterpret_cast<LPARAM>(GetDlgItem(screen.wizard, kNextButton)));
