@@ -580,7 +580,12 @@ if [[ "$part" == full-range ]]; then
   # Linux side: the pointer rests on «Почни» with the cursor it shows there,
   # and the listing's wait cursor comes and goes.
   cursor_probe=""
-  if c++ -O1 -o "$work/cursor_probe" "$here/cursor_probe.cpp" -lX11 -lXfixes 2>"$work/cc.log"; then
+  # Built with the host's compiler, whichever is installed: a bare system
+  # may have clang alone, which installs no c++.
+  host_cxx=$(command -v c++ || command -v g++ || command -v clang++ || true)
+  [[ -n "$host_cxx" ]] || echo "no C++ compiler for the host to build the cursor probe" >"$work/cc.log"
+  if [[ -n "$host_cxx" ]] &&
+    "$host_cxx" -O1 -o "$work/cursor_probe" "$here/cursor_probe.cpp" -lX11 -lXfixes 2>"$work/cc.log"; then
     move_to_control "$start_button"
     sleep 0.5
     "$work/cursor_probe" 120 900 >"$work/cursor.txt" 2>&1 &
