@@ -23,7 +23,10 @@ start_x_session() {
   local fd_file
   fd_file=$(mktemp)
   # -displayfd picks a free display number without races between tests.
-  Xvfb -displayfd 3 -screen 0 "${X_SCREEN:-1280x1024x24}" -nolisten tcp 3>"$fd_file" >/dev/null 2>&1 &
+  # Each server's and window manager's words are kept, to tell why one ended.
+  X_SESSION_LOGS=$(mktemp -d)
+  Xvfb -displayfd 3 -screen 0 "${X_SCREEN:-1280x1024x24}" -nolisten tcp 3>"$fd_file" \
+    >"$X_SESSION_LOGS/Xvfb.log" 2>&1 &
   X_SERVER_PID=$!
   # Xvfb writes the display's number once it takes connections.
   eventually "$X_WAIT" started_or_ended "$X_SERVER_PID" test -s "$fd_file"
@@ -42,7 +45,7 @@ start_x_session() {
     sed "/<margins>/,/<\/margins>/ s|<bottom>[0-9]*</bottom>|<bottom>$X_TASKBAR</bottom>|" \
       /etc/xdg/openbox/rc.xml >"$X_CONFIG_HOME/openbox/rc.xml"
   fi
-  XDG_CONFIG_HOME="$X_CONFIG_HOME" openbox >/dev/null 2>&1 &
+  XDG_CONFIG_HOME="$X_CONFIG_HOME" openbox >"$X_SESSION_LOGS/openbox.log" 2>&1 &
   WINDOW_MANAGER_PID=$!
   eventually "$X_WAIT" started_or_ended "$WINDOW_MANAGER_PID" window_manager_up
   window_manager_up && return 0
@@ -68,13 +71,18 @@ x_session_not_started() {
   else
     echo "$2 did not start: it ended before it had $3" >&2
   fi
+  if [[ -s "$X_SESSION_LOGS/$2.log" ]]; then
+    echo "what $2 said:" >&2
+    tail -n 20 "$X_SESSION_LOGS/$2.log" | sed 's/^/  /' >&2
+  fi
 }
 
 stop_x_session() {
   [[ -n "${WINDOW_MANAGER_PID:-}" ]] && kill "$WINDOW_MANAGER_PID" 2>/dev/null
   [[ -n "${X_SERVER_PID:-}" ]] && kill "$X_SERVER_PID" 2>/dev/null
   [[ -n "${X_CONFIG_HOME:-}" ]] && rm -rf "$X_CONFIG_HOME"
-  WINDOW_MANAGER_PID= X_SERVER_PID= X_CONFIG_HOME=
+  [[ -n "${X_SESSION_LOGS:-}" ]] && rm -rf "$X_SESSION_LOGS"
+  WINDOW_MANAGER_PID= X_SERVER_PID= X_CONFIG_HOME= X_SESSION_LOGS=
 }
 
 # A window that goes while xdotool looks at it makes it fail, so a failed
