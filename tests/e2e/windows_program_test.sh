@@ -599,17 +599,9 @@ if [[ "$part" == full-range ]]; then
   ((watched != 0)) || wait "$WATCHER" || watched=$?
   check "«Почни» lists the full range" test "$watched" -eq 0
   [[ -n "$cursor_probe" ]] && { wait "$cursor_probe" || true; }
-  # Under Wine 10 (Debian 13) the X server's cursor stays as it was while
-  # the program lists, though SetCursor is called; under Wine 8, as on
-  # Windows, it changes at once. Where it stays, the check says so.
   cursor_seen=$(tr '\n' ' ' <"$work/cursor.txt" 2>/dev/null || true)
-  wine_major=$(wine --version 2>/dev/null | sed -nE 's/^wine-([0-9]+).*/\1/p')
-  if [[ "${wine_major:-0}" -ge 10 && "$cursor_seen" != "ready changed back " ]]; then
-    echo "not checked under Wine $wine_major: the X cursor did not change while the program listed ($cursor_seen)"
-  else
-    check "the wait cursor shows while it lists, and goes when it is done" \
-      test "$cursor_seen" == "ready changed back "
-  fi
+  check "the wait cursor shows while it lists, and goes when it is done" \
+    test "$cursor_seen" == "ready changed back "
   seen=$(field_of seen "$work/seen.txt")
   [[ -n "$seen" ]] && echo "«Почни» on the full range under Wine: $((seen - clicked)) ms"
   check "of 51,464,868,989 characters" area_length_is 51464868989
