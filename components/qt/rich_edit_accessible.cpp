@@ -19,7 +19,21 @@ QAccessibleInterface* MakeInterface(const QString& className, QObject* object) {
 }  // namespace
 
 TRichEditAccessible::TRichEditAccessible(TRichEdit* area)
-    : QAccessibleWidget(area, QAccessible::EditableText) {}
+    : QAccessibleWidget(area, QAccessible::EditableText),
+      position_(QAccessible::registerAccessibleInterface(new TRichEditPositionAccessible(area))) {}
+
+TRichEditAccessible::~TRichEditAccessible() { QAccessible::deleteAccessibleInterface(position_); }
+
+QAccessibleInterface* TRichEditAccessible::Position() const {
+  return QAccessible::accessibleInterface(position_);
+}
+
+QList<QPair<QAccessibleInterface*, QAccessible::Relation>> TRichEditAccessible::relations(
+    QAccessible::Relation match) const {
+  auto related = QAccessibleWidget::relations(match);
+  if ((match & QAccessible::Label) != 0) related.append({Position(), QAccessible::Label});
+  return related;
+}
 
 void TRichEditAccessible::Install() {
   static const bool installed = [] {
@@ -206,6 +220,36 @@ void TRichEditAccessible::replaceText(int start, int end, const QString& text) {
   Area()->Controller().Replace(from, to - from, text.toStdString());
 }
 
+// --- Where the caret is ----------------------------------------------------------
+
+QWindow* TRichEditPositionAccessible::window() const {
+  return isValid() ? area_->window()->windowHandle() : nullptr;
+}
+
+QAccessibleInterface* TRichEditPositionAccessible::parent() const {
+  return isValid() ? QAccessible::queryAccessibleInterface(area_.data()) : nullptr;
+}
+
+QList<QPair<QAccessibleInterface*, QAccessible::Relation>> TRichEditPositionAccessible::relations(
+    QAccessible::Relation match) const {
+  if (!isValid() || (match & QAccessible::Labelled) == 0) return {};
+  return {{parent(), QAccessible::Labelled}};
+}
+
+QString TRichEditPositionAccessible::text(QAccessible::Text kind) const {
+  if (kind != QAccessible::Name || !isValid()) return QString();
+  return area_->accessibleName() + QStringLiteral(", ") +
+         QString::fromStdString(area_->Controller().CaretPosition());
+}
+
+QRect TRichEditPositionAccessible::rect() const { return QRect(); }
+
+QAccessible::State TRichEditPositionAccessible::state() const {
+  QAccessible::State state;
+  state.invisible = true;
+  return state;
+}
+
 // --- Telling assistive technology ---------------------------------------------
 
 void TRichEditAccessible::Announce(TRichEdit* area, const QString& message) {
@@ -253,6 +297,21 @@ void TRichEditAccessible::Tell(TRichEdit* area, const text_model::AccessibilityN
     event.setCursorPosition(caret);
     QAccessible::updateAccessibility(&event);
   }
+  if (news.positionChanged) TellPosition(area);
+}
+
+void TRichEditAccessible::TellPosition(TRichEdit* area) {
+  auto* accessible = static_cast<TRichEditAccessible*>(QAccessible::queryAccessibleInterface(area));
+  QAccessibleInterface* position = accessible != nullptr ? accessible->Position() : nullptr;
+  if (position == nullptr) return;
+  // The new name, which the reader's library keeps from the event.
+  QAccessibleEvent named(position, QAccessible::NameChanged);
+  QAccessible::updateAccessibility(&named);
+  // Orca from 48 on keeps the text of a label it read for a minute, and
+  // forgets it when an object's children change: the label is told as
+  // added to the area again, so that Orca reads it anew.
+  QAccessibleEvent added(position, QAccessible::ObjectCreated);
+  QAccessible::updateAccessibility(&added);
 }
 
 }  // namespace components
