@@ -255,12 +255,10 @@ where_am_i() {
   press KP_Enter
   hear '^Резултат, ред [0-9]' || return 1
   echo "  where am I: $SAID"
+  # Each count up to the next word: its digits, grouped or not.
   local position=${SAID#Резултат, ред }
-  LINE=${position%% од *}
-  LINES=${position#* од }
-  LINES=${LINES%% *}
-  LINE=${LINE//[^0-9]/}
-  LINES=${LINES//[^0-9]/}
+  LINE=$(grep -oE '^[0-9][^[:alpha:]]*' <<<"${position%% од *}" | tr -cd 0-9)
+  LINES=$(grep -oE '^[0-9][^[:alpha:]]*' <<<"${position#* од }" | tr -cd 0-9)
   [[ -n "$LINE" && -n "$LINES" ]] || { echo "Orca said '$SAID'"; return 1; }
 }
 # at_line EXPECTED [LINES]: where am I says line EXPECTED (of LINES).
