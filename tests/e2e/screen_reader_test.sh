@@ -45,6 +45,10 @@ cleanup() {
   if [[ "${failures:-1}" -ne 0 && -f "$work/orca.log" ]]; then
     echo "what Orca said:"; spoken | sed 's/^/  /'
   fi
+  # Orca's whole debug log, for a look at why it said what it said.
+  if [[ -n "${TARVELO_ORCA_LOG:-}" && -f "$work/orca.log" ]]; then
+    cp "$work/orca.log" "$TARVELO_ORCA_LOG"
+  fi
   rm -rf "$work" "$XDG_RUNTIME_DIR"
 }
 trap cleanup EXIT
@@ -224,8 +228,9 @@ PROGRAM_PID=$!
 WINDOW=$(wait_for_window "Тарвело" 60)
 xdotool windowactivate --sync "$WINDOW" 2>/dev/null || true
 check "the main window is a frame with the program's title" hear '^Тарвело frame'
+# Orca 48 says the area's name after its label, Orca 43 its label alone.
 check "the output area, focused first, by its name, where the caret is and its role" \
-  hear '^Резултат, ред 1 од 1 text'
+  hear '^Резултат, ред 1 од 1( Резултат)? text'
 
 # Into the fields and onto «Почни» by Tab, typing the bounds.
 enter_bounds() {
