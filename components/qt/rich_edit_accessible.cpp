@@ -63,6 +63,9 @@ QAccessible::State TRichEditAccessible::state() const {
 
 QString TRichEditAccessible::text(QAccessible::Text kind) const {
   if (kind == QAccessible::Value) return text(0, characterCount());
+  if (kind == QAccessible::Description) {
+    return QString::fromStdString(Area()->Controller().CaretPosition());
+  }
   return QAccessibleWidget::text(kind);
 }
 
@@ -238,8 +241,9 @@ QList<QPair<QAccessibleInterface*, QAccessible::Relation>> TRichEditPositionAcce
 
 QString TRichEditPositionAccessible::text(QAccessible::Text kind) const {
   if (kind != QAccessible::Name || !isValid()) return QString();
-  return area_->accessibleName() + QStringLiteral(", ") +
-         QString::fromStdString(area_->Controller().CaretPosition());
+  const QString position = QString::fromStdString(area_->Controller().CaretPosition());
+  if (position.isEmpty()) return area_->accessibleName();
+  return area_->accessibleName() + QStringLiteral(", ") + position;
 }
 
 QRect TRichEditPositionAccessible::rect() const { return QRect(); }
@@ -304,14 +308,19 @@ void TRichEditAccessible::TellPosition(TRichEdit* area) {
   auto* accessible = static_cast<TRichEditAccessible*>(QAccessible::queryAccessibleInterface(area));
   QAccessibleInterface* position = accessible != nullptr ? accessible->Position() : nullptr;
   if (position == nullptr) return;
-  // The new name, which the reader's library keeps from the event.
+  // The label's new name, which the reader's library keeps from the event.
   QAccessibleEvent named(position, QAccessible::NameChanged);
   QAccessible::updateAccessibility(&named);
-  // Orca from 48 on keeps the text of a label it read for a minute, and
-  // forgets it when an object's children change: the label is told as
-  // added to the area again, so that Orca reads it anew.
-  QAccessibleEvent added(position, QAccessible::ObjectCreated);
-  QAccessible::updateAccessibility(&added);
+  // Orca from 48 on reads a label once and keeps it, and reads the area's
+  // description in its "where am I" from its library's copy, which a
+  // change event would update but Orca would speak. It drops that copy
+  // when told again that the area has the focus, and says nothing then.
+  if (area->hasFocus()) {
+    QAccessible::State focused;
+    focused.focused = true;
+    QAccessibleStateChangeEvent again(area, focused);
+    QAccessible::updateAccessibility(&again);
+  }
 }
 
 }  // namespace components

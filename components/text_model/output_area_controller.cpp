@@ -694,6 +694,8 @@ const AccessibleText& OutputAreaController::Offered() const {
 
 std::string OutputAreaController::CaretPosition() const {
   const LineLayout& layout = Layout();
+  // On the one line there is, there is nothing to tell.
+  if (layout.LineCount() <= 1) return std::string();
   return TextOf(ProgramText::kCaretPosition, Language::kMacedonian,
                 {host_.FormatCount(layout.LineOf(model_.Caret()) + 1),
                  host_.FormatCount(layout.LineCount())});

@@ -227,8 +227,8 @@ class OutputAreaController {
   AccessibilityNews TakeAccessibilityNews(unsigned changes);
   // Where the caret is in the whole text, as a screen reader's "where am I"
   // tells it: its wrapped line and the lines in all, counted from one, in
-  // the program's words. The offered window counts from its own start; this
-  // is the one place that tells the whole.
+  // the program's words; nothing for a text of one line. The offered window
+  // counts from its own start; this is the one place that tells the whole.
   std::string CaretPosition() const;
   // An input method's composition (preedit): the text it composes, shown at
   // the caret and not yet the area's, with its own caret (characters into

@@ -228,9 +228,7 @@ PROGRAM_PID=$!
 WINDOW=$(wait_for_window "Тарвело" 60)
 xdotool windowactivate --sync "$WINDOW" 2>/dev/null || true
 check "the main window is a frame with the program's title" hear '^Тарвело frame'
-# Orca 48 says the area's name after its label, Orca 43 its label alone.
-check "the output area, focused first, by its name, where the caret is and its role" \
-  hear '^Резултат, ред 1 од 1( Резултат)? text'
+check "the output area, focused first, by its name and role" hear '^Резултат text'
 
 # Into the fields and onto «Почни» by Tab, typing the bounds.
 enter_bounds() {
@@ -253,17 +251,20 @@ back_to_the_area() {
   check "Shift+Tab goes back to the output area" hear '^Резултат'
 }
 
-# Orca's "where am I" (KP_Enter) in the output area: its name and where the
-# caret is in the whole listing, "Резултат, ред 5 од 100" (the counts grouped
-# as the locale groups them). LINE and LINES are what it said.
+# Orca's "where am I" (KP_Enter) in the output area says where the caret is
+# in the whole listing, "ред 5 од 100" (the counts grouped as the locale
+# groups them): Orca 43 with the area's name, as its label, "Резултат, ред 5
+# од 100 text", Orca 48 after its line, as its description. LINE and LINES
+# are what it said.
 where_am_i() {
   press KP_Enter
-  hear '^Резултат, ред [0-9]' || return 1
-  echo "  where am I: $SAID"
-  # Each count up to the next word: its digits, grouped or not.
-  local position=${SAID#Резултат, ред }
-  LINE=$(grep -oE '^[0-9][^[:alpha:]]*' <<<"${position%% од *}" | tr -cd 0-9)
-  LINES=$(grep -oE '^[0-9][^[:alpha:]]*' <<<"${position#* од }" | tr -cd 0-9)
+  hear 'ред [0-9][^[:alpha:]]* од [0-9]' || return 1
+  echo "  where am I: $(spoken | tail -n +"$((said + 1))" | tr '\n' '|')"
+  local position
+  position=$(grep -oE 'ред [0-9][^[:alpha:]]* од [0-9][^[:alpha:]]*' <<<"$SAID" | head -n 1)
+  position=${position#ред }
+  LINE=$(tr -cd 0-9 <<<"${position%% од *}")
+  LINES=$(tr -cd 0-9 <<<"${position#* од }")
   [[ -n "$LINE" && -n "$LINES" ]] || { echo "Orca said '$SAID'"; return 1; }
 }
 # at_line EXPECTED [LINES]: where am I says line EXPECTED (of LINES).

@@ -1260,7 +1260,8 @@ TEST_F(OutputAreaControllerTest, TheCaretPositionCountsTheWholeTextsLines) {
   // At 10 characters a line: "12  345  " / "-6  789" .
   host.width = 10 * kCharacterWidth + 2 * OutputAreaController::kMargin;
   const std::vector<PositionCase> cases = {
-      {"", 0, "ред 1 од 1"},
+      {"", 0, ""},
+      {"12  345  ", 3, ""},
       {"12  345  -6  789", 0, "ред 1 од 2"},
       {"12  345  -6  789", 8, "ред 1 од 2"},
       {"12  345  -6  789", 9, "ред 2 од 2"},
