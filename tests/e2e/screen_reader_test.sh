@@ -53,12 +53,15 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Orca's settings: no synthesizer (it logs what it would speak), no braille,
-# and typed characters echoed from the text's own change events rather than
-# from the keys, so that the echo shows what the program tells.
+# Orca's settings: speech through speech-dispatcher, which finds no
+# synthesizer here but its dummy module (Orca logs what it speaks; with
+# speech off it would not speak its messages, an announcement among them),
+# no braille, and typed characters echoed from the text's own change events
+# rather than from the keys, so that the echo shows what the program tells.
 mkdir "$work/prefs"
 cat >"$work/prefs/user-settings.conf" <<'EOF'
-{"general": {"enableSpeech": false, "enableBraille": false, "enableKeyEcho": false,
+{"general": {"enableSpeech": true, "speechServerFactory": "orca.speechdispatcherfactory",
+             "enableBraille": false, "enableKeyEcho": false,
              "enableEchoByCharacter": true, "enableEchoByWord": false,
              "enableEchoBySentence": false, "firstStart": false},
  "pronunciations": {}, "keybindings": {},
