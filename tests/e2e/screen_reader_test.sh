@@ -259,7 +259,17 @@ back_to_the_area() {
 # groups them): Orca 43 with the area's name, as its label, "Резултат, ред 5
 # од 100 text", Orca 48 after its line, as its description. LINE and LINES
 # are what it said.
+# Orca 48 keeps a description it has spoken for up to two seconds, until its
+# generator's cache is cleared (it logs "GENERATOR: Clearing cache."): where
+# am I waits for that after the caret moved, as a person takes a moment.
+generator_clearings() { tr -d '\r' <"$work/orca.log" | grep -c 'GENERATOR: Clearing cache' || true; }
 where_am_i() {
+  local clearings
+  clearings=$(generator_clearings)
+  if [[ $clearings -gt 0 ]]; then
+    eventually 60 eval '[[ $(generator_clearings) -gt $clearings ]]' ||
+      { echo "Orca's generator kept its cache for a minute"; return 1; }
+  fi
   press KP_Enter
   hear 'ред [0-9][^[:alpha:]]* од [0-9]' || return 1
   echo "  where am I: $(spoken | tail -n +"$((said + 1))" | tr '\n' '|')"
