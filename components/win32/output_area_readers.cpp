@@ -35,7 +35,8 @@ std::optional<LRESULT> OutputAreaReaders::Answer(UINT message, WPARAM wParam, LP
 
 void OutputAreaReaders::Announce(std::wstring message) {
   refusal_ = std::move(message);
-  NotifyWinEvent(EVENT_SYSTEM_ALERT, window_.Handle(), OBJID_CLIENT, OutputAreaMsaaObject::kRefusal);
+  NotifyWinEvent(EVENT_SYSTEM_ALERT, window_.Handle(), OBJID_CLIENT,
+                 OutputAreaMsaaObject::kRefusal);
 }
 
 void OutputAreaReaders::Tell(const text_model::AccessibilityNews& news) {

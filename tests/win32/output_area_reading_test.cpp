@@ -308,8 +308,8 @@ class EventLog {
 };
 
 void PrintTo(const EventLog::Event& event, std::ostream* out) {
-  *out << (event == EventLog::kValue       ? "value"
-           : event == EventLog::kCaret     ? "caret"
+  *out << (event == EventLog::kValue         ? "value"
+           : event == EventLog::kCaret       ? "caret"
            : event == EventLog::kSelection   ? "selection"
            : event == EventLog::kDescription ? "description"
                                              : "other");
@@ -681,7 +681,8 @@ std::pair<std::uint64_t, std::uint64_t> PositionIn(const std::wstring& descripti
   const auto count = [](std::wstring_view text) {
     std::uint64_t value = 0;
     for (const wchar_t unit : text) {
-      if (unit >= L'0' && unit <= L'9') value = value * 10 + static_cast<std::uint64_t>(unit - L'0');
+      if (unit >= L'0' && unit <= L'9')
+        value = value * 10 + static_cast<std::uint64_t>(unit - L'0');
     }
     return value;
   };
