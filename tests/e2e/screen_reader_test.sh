@@ -474,10 +474,9 @@ if [[ "$part" == full-range ]]; then
   # The middle: a middle click halfway down the vertical scroll bar (at the
   # area's right edge, 192 + 473 and 32 + 313 in the window) takes its thumb
   # there, and a click into the text there puts the caret on a line.
+  # Orca says nothing of a caret a click moved: where am I is asked at once.
   xdotool mousemove --window "$WINDOW" 656 188 click 2
-  mark
   xdotool mousemove --window "$WINDOW" 232 188 click 1
-  hear '[0-9]'
   check "where am I in the middle says a line near the middle" where_am_i
   check "between two fifths and three fifths of $ALL" \
     test $((LINE * 5)) -gt $((ALL * 2)) -a $((LINE * 5)) -lt $((ALL * 3))
