@@ -35,6 +35,8 @@ class TRichEditAccessible : public QAccessibleWidget,
 
   void* interface_cast(QAccessible::InterfaceType type) override;
   QAccessible::State state() const override;
+  // Its description is where the caret is in the whole text, "ред 5 од 100",
+  // as the controller's CaretPosition says.
   QString text(QAccessible::Text kind) const override;
   // Labelled by its position label besides what Qt finds.
   QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(
@@ -80,6 +82,8 @@ class TRichEditAccessible : public QAccessibleWidget,
   QList<QWidget*> Children() const;
 
   TRichEdit* Area() const;
+  // The position changed: the label's new name, and for Orca 48 the focus
+  // told again, which makes it read the description anew.
   static void TellPosition(TRichEdit* area);
   // The label that tells where the caret is (TRichEditPositionAccessible).
   QAccessibleInterface* Position() const;
@@ -88,12 +92,14 @@ class TRichEditAccessible : public QAccessibleWidget,
 };
 
 // The output area's label as a screen reader reads it: the area's name and
-// where the caret is in the whole text, "Резултат, ред 5 од 100". Orca reads
-// a text area's label where it reads its name, on focus and in its "where am
-// I", but speaks a changed name only of the object with the focus: so the
-// label's changes, told as they come, keep what it reads current without
-// being spoken at every step or breaking a say all. No widget shows it; it
-// is not among the area's children.
+// where the caret is in the whole text, "Резултат, ред 5 од 100" (the name
+// alone for a text of one line). Orca 43 reads a text area's label in place
+// of its name, on focus and in its "where am I", and speaks a changed name
+// only of the object with the focus: so the label's changes, told as they
+// come, keep what it reads current without being spoken at every step or
+// breaking a say all. Orca 48 reads a label once and keeps it; it reads the
+// position from the area's description instead (TellPosition). No widget
+// shows the label; it is not among the area's children.
 class TRichEditPositionAccessible : public QAccessibleInterface {
  public:
   explicit TRichEditPositionAccessible(TRichEdit* area) : area_(area) {}
