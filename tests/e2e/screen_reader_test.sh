@@ -264,6 +264,7 @@ back_to_the_area() {
 # am I waits for that after the caret moved, as a person takes a moment.
 generator_clearings() { tr -d '\r' <"$work/orca.log" | grep -c 'GENERATOR: Clearing cache' || true; }
 where_am_i() {
+  LINE=0 LINES=0
   local clearings
   clearings=$(generator_clearings)
   if [[ $clearings -gt 0 ]]; then
@@ -278,7 +279,7 @@ where_am_i() {
   position=${position#ред }
   LINE=$(tr -cd 0-9 <<<"${position%% од *}")
   LINES=$(tr -cd 0-9 <<<"${position#* од }")
-  [[ -n "$LINE" && -n "$LINES" ]] || { echo "Orca said '$SAID'"; return 1; }
+  [[ -n "$LINE" && -n "$LINES" ]] || { echo "Orca said '$SAID'"; LINE=0 LINES=0; return 1; }
 }
 # at_line EXPECTED [LINES]: where am I says line EXPECTED (of LINES).
 at_line() {
@@ -291,16 +292,16 @@ at_line() {
 where_am_i_in_the_listing() {
   press ctrl+Home
   check "where am I at the start says line 1" at_line 1
-  local all=$LINES
+  local all=${LINES:-0}
   check "of more lines than one" test "$all" -gt 1
   press Down
-  hear '[0-9]'
+  hear '[0-9]' || true
   check "where am I after Down says line 2, of as many" at_line 2 "$all"
   press ctrl+End
-  hear '[0-9]'
+  hear '[0-9]' || true
   check "where am I at the end says the last line" at_line "$all" "$all"
   press Up
-  hear '[0-9]'
+  hear '[0-9]' || true
   check "and after Up the one before it" at_line $((all - 1)) "$all"
   ALL=$all
 }
@@ -309,7 +310,7 @@ where_am_i_in_the_listing() {
 # changes; Ctrl stops it.
 say_all_without_the_position() {
   press ctrl+Home
-  hear '[0-9]'
+  hear '[0-9]' || true
   local from=$said
   press KP_Add
   check "say all reads the listing" hear "(^|[^0-9])$1([^0-9]|\$)" "${2:-60}"
