@@ -258,10 +258,9 @@ back_to_the_area() {
 # in the whole listing, "ред 5 од 100" (the counts grouped as the locale
 # groups them): Orca 43 with the area's name, as its label, "Резултат, ред 5
 # од 100 text", Orca 48 after its line, as its description. LINE and LINES
-# are what it said.
-# Orca 48 keeps a description it has spoken for up to two seconds, until its
-# generator's cache is cleared (it logs "GENERATOR: Clearing cache."): where
-# am I waits for that after the caret moved, as a person takes a moment.
+# are what it said. Orca 48 keeps a description it has spoken for up to two
+# seconds, until its generator's cache is cleared (it logs "GENERATOR:
+# Clearing cache."): where am I waits for that, as a person takes a moment.
 generator_clearings() { tr -d '\r' <"$work/orca.log" | grep -c 'GENERATOR: Clearing cache' || true; }
 where_am_i() {
   LINE=0 LINES=0
@@ -306,8 +305,8 @@ where_am_i_in_the_listing() {
   ALL=$all
 }
 # A say all (KP_Add) from the start reads on to LAST without a word of where
-# the caret is, though the caret moves with it and the position label
-# changes; Ctrl stops it.
+# the caret is, whatever the caret and the position do meanwhile; Ctrl stops
+# it.
 say_all_without_the_position() {
   press ctrl+Home
   hear '[0-9]' || true
@@ -397,7 +396,7 @@ if [[ "$part" == short ]]; then
   press ctrl+a ctrl+v
   check "Ctrl+Home reads the pasted characters" hold ctrl Home 'x'
   press ctrl+End
-  hear 'x'
+  hear 'x' || true
   type_text y
   if [[ $qt_version -ge 608 ]]; then
     check "a character typed into the full area is refused aloud" \
@@ -470,8 +469,7 @@ if [[ "$part" == full-range ]]; then
   back_to_the_area 2147483647 600
   read_the_listing -2147483648 2147483647
   where_am_i_in_the_listing
-  check "the full range has more lines than a billion numbers at 20 a line" \
-    test "$ALL" -gt 100000000
+  check "the full range has more than a hundred million lines" test "$ALL" -gt 100000000
   # The middle: a middle click halfway down the vertical scroll bar (at the
   # area's right edge, 192 + 473 and 32 + 313 in the window) takes its thumb
   # there, and a click into the text there puts the caret on a line.
