@@ -19,7 +19,21 @@ QAccessibleInterface* MakeInterface(const QString& className, QObject* object) {
 }  // namespace
 
 TRichEditAccessible::TRichEditAccessible(TRichEdit* area)
-    : QAccessibleWidget(area, QAccessible::EditableText) {}
+    : QAccessibleWidget(area, QAccessible::EditableText),
+      position_(QAccessible::registerAccessibleInterface(new TRichEditPositionAccessible(area))) {}
+
+TRichEditAccessible::~TRichEditAccessible() { QAccessible::deleteAccessibleInterface(position_); }
+
+QAccessibleInterface* TRichEditAccessible::Position() const {
+  return QAccessible::accessibleInterface(position_);
+}
+
+QList<QPair<QAccessibleInterface*, QAccessible::Relation>> TRichEditAccessible::relations(
+    QAccessible::Relation match) const {
+  auto related = QAccessibleWidget::relations(match);
+  if ((match & QAccessible::Label) != 0) related.append({Position(), QAccessible::Label});
+  return related;
+}
 
 void TRichEditAccessible::Install() {
   static const bool installed = [] {
@@ -49,6 +63,9 @@ QAccessible::State TRichEditAccessible::state() const {
 
 QString TRichEditAccessible::text(QAccessible::Text kind) const {
   if (kind == QAccessible::Value) return text(0, characterCount());
+  if (kind == QAccessible::Description) {
+    return QString::fromStdString(Area()->Controller().CaretPosition());
+  }
   return QAccessibleWidget::text(kind);
 }
 
@@ -206,6 +223,37 @@ void TRichEditAccessible::replaceText(int start, int end, const QString& text) {
   Area()->Controller().Replace(from, to - from, text.toStdString());
 }
 
+// --- Where the caret is ----------------------------------------------------------
+
+QWindow* TRichEditPositionAccessible::window() const {
+  return isValid() ? area_->window()->windowHandle() : nullptr;
+}
+
+QAccessibleInterface* TRichEditPositionAccessible::parent() const {
+  return isValid() ? QAccessible::queryAccessibleInterface(area_.data()) : nullptr;
+}
+
+QList<QPair<QAccessibleInterface*, QAccessible::Relation>> TRichEditPositionAccessible::relations(
+    QAccessible::Relation match) const {
+  if (!isValid() || (match & QAccessible::Labelled) == 0) return {};
+  return {{parent(), QAccessible::Labelled}};
+}
+
+QString TRichEditPositionAccessible::text(QAccessible::Text kind) const {
+  if (kind != QAccessible::Name || !isValid()) return QString();
+  const QString position = QString::fromStdString(area_->Controller().CaretPosition());
+  if (position.isEmpty()) return area_->accessibleName();
+  return area_->accessibleName() + QStringLiteral(", ") + position;
+}
+
+QRect TRichEditPositionAccessible::rect() const { return QRect(); }
+
+QAccessible::State TRichEditPositionAccessible::state() const {
+  QAccessible::State state;
+  state.invisible = true;
+  return state;
+}
+
 // --- Telling assistive technology ---------------------------------------------
 
 void TRichEditAccessible::Announce(TRichEdit* area, const QString& message) {
@@ -252,6 +300,26 @@ void TRichEditAccessible::Tell(TRichEdit* area, const text_model::AccessibilityN
     QAccessibleTextSelectionEvent event(area, selected.start, selected.end);
     event.setCursorPosition(caret);
     QAccessible::updateAccessibility(&event);
+  }
+  if (news.positionChanged) TellPosition(area);
+}
+
+void TRichEditAccessible::TellPosition(TRichEdit* area) {
+  auto* accessible = static_cast<TRichEditAccessible*>(QAccessible::queryAccessibleInterface(area));
+  QAccessibleInterface* position = accessible != nullptr ? accessible->Position() : nullptr;
+  if (position == nullptr) return;
+  // The label's new name, which the reader's library keeps from the event.
+  QAccessibleEvent named(position, QAccessible::NameChanged);
+  QAccessible::updateAccessibility(&named);
+  // Orca from 48 on reads a label once and keeps it, and reads the area's
+  // description in its "where am I" from its library's copy, which a
+  // change event would update but Orca would speak. It drops that copy
+  // when told again that the area has the focus, and says nothing then.
+  if (area->hasFocus()) {
+    QAccessible::State focused;
+    focused.focused = true;
+    QAccessibleStateChangeEvent again(area, focused);
+    QAccessible::updateAccessibility(&again);
   }
 }
 

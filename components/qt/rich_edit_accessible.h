@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAccessibleWidget>
+#include <QPointer>
 #include <QString>
 #include <cstdint>
 
@@ -20,6 +21,7 @@ class TRichEditAccessible : public QAccessibleWidget,
                             public QAccessibleEditableTextInterface {
  public:
   explicit TRichEditAccessible(TRichEdit* area);
+  ~TRichEditAccessible() override;
 
   // Makes Qt ask us for the interface of every output area.
   static void Install();
@@ -33,7 +35,12 @@ class TRichEditAccessible : public QAccessibleWidget,
 
   void* interface_cast(QAccessible::InterfaceType type) override;
   QAccessible::State state() const override;
+  // Its description is where the caret is in the whole text, "ред 5 од 100",
+  // as the controller's CaretPosition says.
   QString text(QAccessible::Text kind) const override;
+  // Labelled by its position label besides what Qt finds.
+  QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(
+      QAccessible::Relation match) const override;
   // The scroll bars; the viewport is the area itself to a reader, and would
   // say it has the focus too, being the area's focus proxy.
   int childCount() const override;
@@ -75,6 +82,46 @@ class TRichEditAccessible : public QAccessibleWidget,
   QList<QWidget*> Children() const;
 
   TRichEdit* Area() const;
+  // The position changed: the label's new name, and for Orca 48 the focus
+  // told again, which makes it read the description anew.
+  static void TellPosition(TRichEdit* area);
+  // The label that tells where the caret is (TRichEditPositionAccessible).
+  QAccessibleInterface* Position() const;
+
+  QAccessible::Id position_ = 0;
+};
+
+// The output area's label as a screen reader reads it: the area's name and
+// where the caret is in the whole text, "Резултат, ред 5 од 100" (the name
+// alone for a text of one line). Orca 43 reads a text area's label in place
+// of its name, on focus and in its "where am I", and speaks a changed name
+// only of the object with the focus: so the label's changes, told as they
+// come, keep what it reads current without being spoken at every step or
+// breaking a say all. Orca 48 reads a label once and keeps it; it reads the
+// position from the area's description instead (TellPosition). No widget
+// shows the label; it is not among the area's children.
+class TRichEditPositionAccessible : public QAccessibleInterface {
+ public:
+  explicit TRichEditPositionAccessible(TRichEdit* area) : area_(area) {}
+
+  bool isValid() const override { return !area_.isNull(); }
+  QObject* object() const override { return nullptr; }
+  QWindow* window() const override;
+  QAccessibleInterface* parent() const override;
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(
+      QAccessible::Relation match) const override;
+  QString text(QAccessible::Text kind) const override;
+  void setText(QAccessible::Text, const QString&) override {}
+  QRect rect() const override;
+  QAccessible::Role role() const override { return QAccessible::StaticText; }
+  QAccessible::State state() const override;
+
+ private:
+  QPointer<TRichEdit> area_;
 };
 
 }  // namespace components

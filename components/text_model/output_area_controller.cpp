@@ -6,6 +6,7 @@
 
 #include "components/text_model/copy_limit.h"
 #include "components/text_model/grapheme_clusters.h"
+#include "components/text_model/program_texts.h"
 #include "components/text_model/unicode_text.h"
 #include "listing/utf8.h"
 
@@ -691,6 +692,15 @@ const AccessibleText& OutputAreaController::Offered() const {
   return offered_;
 }
 
+std::string OutputAreaController::CaretPosition() const {
+  const LineLayout& layout = Layout();
+  // On the one line there is, there is nothing to tell.
+  if (layout.LineCount() <= 1) return std::string();
+  return TextOf(ProgramText::kCaretPosition, Language::kMacedonian,
+                {host_.FormatCount(layout.LineOf(model_.Caret()) + 1),
+                 host_.FormatCount(layout.LineCount())});
+}
+
 AccessibilityNews OutputAreaController::TakeAccessibilityNews(unsigned changes) {
   const AccessibleText& offered = Offered();
   AccessibilityNews news;
@@ -717,6 +727,9 @@ AccessibilityNews OutputAreaController::TakeAccessibilityNews(unsigned changes) 
         (toldSelectionEnds_.first != toldSelectionEnds_.second || ends.first != ends.second);
     toldSelectionEnds_ = ends;
   }
+  std::string position = CaretPosition();
+  news.positionChanged = position != toldPosition_;
+  toldPosition_ = std::move(position);
   return news;
 }
 

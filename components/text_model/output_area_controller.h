@@ -76,6 +76,9 @@ struct AccessibilityNews {
   // With the focus, the selection's ends moved since last told, and a
   // selection is or was there: a caret that only moves is not one.
   bool selectionEndsMoved = false;
+  // The caret's position in the whole text (CaretPosition) reads otherwise
+  // than last told.
+  bool positionChanged = false;
 };
 
 // Scroll bar requests.
@@ -222,6 +225,11 @@ class OutputAreaController {
   // AccessibilityChanged); afterwards all of it counts as told. A back end
   // asks whenever a reader may listen, and need not otherwise.
   AccessibilityNews TakeAccessibilityNews(unsigned changes);
+  // Where the caret is in the whole text, as a screen reader's "where am I"
+  // tells it: its wrapped line and the lines in all, counted from one, in
+  // the program's words; nothing for a text of one line. The offered window
+  // counts from its own start; this is the one place that tells the whole.
+  std::string CaretPosition() const;
   // An input method's composition (preedit): the text it composes, shown at
   // the caret and not yet the area's, with its own caret (characters into
   // it); empty when it ends. What it commits comes as InsertAsMuchAsFits.
@@ -324,6 +332,7 @@ class OutputAreaController {
   // caret stood while the area had the focus.
   mutable AccessibleText offered_;
   bool toldSelection_ = false;
+  std::string toldPosition_;
   std::optional<Point> toldCaretPlace_;
   std::pair<std::uint64_t, std::uint64_t> toldSelectionEnds_{0, 0};
   // A press on the selection: a drag once the mouse moves far enough, a

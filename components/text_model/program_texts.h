@@ -38,6 +38,9 @@ enum class ProgramText {
   kTooMuchToCopy,
   // Typing, pasting or dropping refused for want of room: {0} the limit.
   kNoRoom,
+  // Where the caret is in the whole text, for a screen reader: {0} its line,
+  // {1} the lines in all.
+  kCaretPosition,
 };
 
 enum class Language { kEnglish, kMacedonian };

@@ -14,6 +14,9 @@ namespace components {
 namespace {
 
 bool IsSelf(const VARIANT& child) { return child.vt == VT_I4 && child.lVal == CHILDID_SELF; }
+bool IsRefusal(const VARIANT& child) {
+  return child.vt == VT_I4 && child.lVal == OutputAreaMsaaObject::kRefusal;
+}
 
 // What COM hands over as a BSTR; nothing for an empty text.
 HRESULT Give(const wchar_t* text, std::size_t length, BSTR* out) {
@@ -127,16 +130,21 @@ HRESULT OutputAreaMsaaObject::get_accChildCount(LONG* count) {
   return Window() != nullptr ? S_OK : RPC_E_DISCONNECTED;
 }
 
-HRESULT OutputAreaMsaaObject::get_accChild(VARIANT, IDispatch** object) {
+HRESULT OutputAreaMsaaObject::get_accChild(VARIANT child, IDispatch** object) {
   if (object == nullptr) return E_POINTER;
   *object = nullptr;
-  return Window() != nullptr ? E_INVALIDARG : RPC_E_DISCONNECTED;
+  if (Window() == nullptr) return RPC_E_DISCONNECTED;
+  // The refusal is an element of this object, read through it.
+  return IsRefusal(child) ? S_FALSE : E_INVALIDARG;
 }
 
 HRESULT OutputAreaMsaaObject::get_accName(VARIANT child, BSTR* name) {
   if (name == nullptr) return E_POINTER;
   *name = nullptr;
   if (Window() == nullptr) return RPC_E_DISCONNECTED;
+  if (IsRefusal(child)) {
+    return Guarded([&] { return Give(owner_->Refusal().data(), owner_->Refusal().size(), name); });
+  }
   if (!IsSelf(child)) return E_INVALIDARG;
   return Guarded([&] { return Give(owner_->Name().data(), owner_->Name().size(), name); });
 }
@@ -159,16 +167,24 @@ HRESULT OutputAreaMsaaObject::get_accDescription(VARIANT child, BSTR* descriptio
   if (description == nullptr) return E_POINTER;
   *description = nullptr;
   if (Window() == nullptr) return RPC_E_DISCONNECTED;
-  return IsSelf(child) ? S_FALSE : E_INVALIDARG;
+  if (IsRefusal(child)) return S_FALSE;
+  if (!IsSelf(child)) return E_INVALIDARG;
+  // Where the caret is in the whole text, read when asked: readers say the
+  // description with the name and the role, on focus and when asked where
+  // they are, and no event tells its changes, which they would speak.
+  return Guarded([&] {
+    const std::wstring position = Widen(owner_->AreaWindow().Controller().CaretPosition());
+    return Give(position.data(), position.size(), description);
+  });
 }
 
 HRESULT OutputAreaMsaaObject::get_accRole(VARIANT child, VARIANT* role) {
   if (role == nullptr) return E_POINTER;
   VariantInit(role);
   if (Window() == nullptr) return RPC_E_DISCONNECTED;
-  if (!IsSelf(child)) return E_INVALIDARG;
+  if (!IsSelf(child) && !IsRefusal(child)) return E_INVALIDARG;
   role->vt = VT_I4;
-  role->lVal = ROLE_SYSTEM_TEXT;
+  role->lVal = IsRefusal(child) ? ROLE_SYSTEM_ALERT : ROLE_SYSTEM_TEXT;
   return S_OK;
 }
 
@@ -177,6 +193,11 @@ HRESULT OutputAreaMsaaObject::get_accState(VARIANT child, VARIANT* state) {
   VariantInit(state);
   const HWND window = Window();
   if (window == nullptr) return RPC_E_DISCONNECTED;
+  if (IsRefusal(child)) {
+    state->vt = VT_I4;
+    state->lVal = 0;
+    return S_OK;
+  }
   if (!IsSelf(child)) return E_INVALIDARG;
   // Editable: never read-only.
   LONG flags = IsWindowEnabled(window) ? STATE_SYSTEM_FOCUSABLE : STATE_SYSTEM_UNAVAILABLE;

@@ -12,13 +12,19 @@ class OutputAreaReaders;
 // WM_GETOBJECT: an editable text (ROLE_SYSTEM_TEXT, never read-only) with
 // the area's name and, as its value, the text of the view that the edit
 // messages read (output_area_messages.h); setting the value replaces that
-// text, as the user's edit. It has no children; its parent, its siblings
+// text, as the user's edit. Its description is where the caret is in the
+// whole text, "ред 5 од 100". It has no children, but one element, kRefusal:
+// an alert whose name is what the area last said of a refusal, which
+// readers read when EVENT_SYSTEM_ALERT names it. Its parent, its siblings
 // and what lies at a point outside it are the system's, as for any window.
 //
 // A COM object: it lives as long as its references, and once Detach has
 // cut it from the area it answers only with errors.
 class OutputAreaMsaaObject final : public IAccessible, public IOleWindow {
  public:
+  // The element that says why input was refused.
+  static constexpr LONG kRefusal = 1;
+
   // One reference, the caller's.
   explicit OutputAreaMsaaObject(OutputAreaReaders& owner);
   OutputAreaMsaaObject(const OutputAreaMsaaObject&) = delete;

@@ -2,6 +2,8 @@
 
 #include <oleacc.h>
 
+#include <utility>
+
 #include "components/win32/output_area_messages.h"
 #include "components/win32/output_area_msaa_object.h"
 #include "components/win32/output_area_window.h"
@@ -29,6 +31,12 @@ std::optional<LRESULT> OutputAreaReaders::Answer(UINT message, WPARAM wParam, LP
   // Without COM on the thread, the system's proxy answers instead.
   if (FAILED(static_cast<HRESULT>(reference))) return std::nullopt;
   return reference;
+}
+
+void OutputAreaReaders::Announce(std::wstring message) {
+  refusal_ = std::move(message);
+  NotifyWinEvent(EVENT_SYSTEM_ALERT, window_.Handle(), OBJID_CLIENT,
+                 OutputAreaMsaaObject::kRefusal);
 }
 
 void OutputAreaReaders::Tell(const text_model::AccessibilityNews& news) {

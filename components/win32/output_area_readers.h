@@ -21,7 +21,8 @@ class OutputAreaWindow;
 // follows: EVENT_OBJECT_VALUECHANGE of the client object when the text or
 // the view changes, EVENT_OBJECT_LOCATIONCHANGE of the caret (OBJID_CARET)
 // when the caret moves on screen, EVENT_OBJECT_TEXTSELECTIONCHANGED of the
-// client object when a selection is made, changed or ended. Windows sends
+// client object when a selection is made, changed or ended, and
+// EVENT_SYSTEM_ALERT of the refusal's element when input is refused. Windows sends
 // the caret's event for the
 // system caret itself, Wine does not, and a screen reader takes a second
 // one for the same place as nothing new.
@@ -41,6 +42,12 @@ class OutputAreaReaders {
 
   OutputAreaWindow& AreaWindow() const noexcept { return window_; }
 
+  // Has readers say why input was refused: the MSAA object's alert
+  // element (OutputAreaMsaaObject::kRefusal) takes the message as its name,
+  // and EVENT_SYSTEM_ALERT names it, as readers speak an alert at once.
+  void Announce(std::wstring message);
+  const std::wstring& Refusal() const noexcept { return refusal_; }
+
   // The area's window procedure asks first: the reading messages and
   // WM_GETOBJECT. Nothing for the others.
   std::optional<LRESULT> Answer(UINT message, WPARAM wParam, LPARAM lParam);
@@ -51,6 +58,7 @@ class OutputAreaReaders {
  private:
   OutputAreaWindow& window_;
   std::wstring name_;
+  std::wstring refusal_;
   OutputAreaMsaaObject* object_ = nullptr;  // given out; one reference ours
 };
 

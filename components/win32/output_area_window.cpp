@@ -448,7 +448,7 @@ bool OutputAreaWindow::SetClipboardText(std::string_view text) {
 
 void OutputAreaWindow::Beep() { MessageBeep(MB_OK); }
 
-void OutputAreaWindow::Announce(std::string_view /*message*/) {}
+void OutputAreaWindow::Announce(std::string_view message) { readers_->Announce(Widen(message)); }
 
 void OutputAreaWindow::CaretMoved() {
   if (caretCreated_ && window_ != nullptr) {

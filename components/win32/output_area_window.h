@@ -111,9 +111,7 @@ class OutputAreaWindow final : public OutputAreaSurface<OutputAreaWindow>,
   int DragStartDistance() const override;
   text_model::DropEffect DragText(std::string_view text) override;
   void CommitComposition() override;
-  // Not offered yet: Windows readers hear announcements through an alert
-  // object of the area's own or UI Automation's notification, neither of
-  // which the area has; they hear the beep.
+  // Through the MSAA object's alert element (OutputAreaReaders::Announce).
   void Announce(std::string_view message) override;
   void ShowContextMenu(int x, int y) override;
   void CaretMoved() override;

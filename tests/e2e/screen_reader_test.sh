@@ -8,6 +8,10 @@
 #   screen_reader_test.sh PROGRAM full-range   the full 32-bit range
 set -euo pipefail
 program=$(realpath "$1")
+# The Qt the program runs on, as 604 for 6.4: what it can tell a reader.
+qt_version_name=$(ldd "$program" | sed -nE 's/.*libQt6Core\.so\.6 => ([^ ]+).*/\1/p' |
+  xargs -r readlink -f | sed -nE 's/.*\.so\.([0-9]+\.[0-9]+)\.[0-9]+$/\1/p')
+qt_version=$(awk -F. '{ printf "%d%02d", $1, $2 }' <<<"${qt_version_name:-0.0}")
 part=${2:-short}
 here=$(cd "$(dirname "$0")" && pwd)
 
@@ -41,16 +45,23 @@ cleanup() {
   if [[ "${failures:-1}" -ne 0 && -f "$work/orca.log" ]]; then
     echo "what Orca said:"; spoken | sed 's/^/  /'
   fi
+  # Orca's whole debug log, for a look at why it said what it said.
+  if [[ -n "${TARVELO_ORCA_LOG:-}" && -f "$work/orca.log" ]]; then
+    cp "$work/orca.log" "$TARVELO_ORCA_LOG"
+  fi
   rm -rf "$work" "$XDG_RUNTIME_DIR"
 }
 trap cleanup EXIT
 
-# Orca's settings: no synthesizer (it logs what it would speak), no braille,
-# and typed characters echoed from the text's own change events rather than
-# from the keys, so that the echo shows what the program tells.
+# Orca's settings: speech through speech-dispatcher, which finds no
+# synthesizer here but its dummy module (Orca logs what it speaks; with
+# speech off it would not speak its messages, an announcement among them),
+# no braille, and typed characters echoed from the text's own change events
+# rather than from the keys, so that the echo shows what the program tells.
 mkdir "$work/prefs"
 cat >"$work/prefs/user-settings.conf" <<'EOF'
-{"general": {"enableSpeech": false, "enableBraille": false, "enableKeyEcho": false,
+{"general": {"enableSpeech": true, "speechServerFactory": "orca.speechdispatcherfactory",
+             "enableBraille": false, "enableKeyEcho": false,
              "enableEchoByCharacter": true, "enableEchoByWord": false,
              "enableEchoBySentence": false, "firstStart": false},
  "pronunciations": {}, "keybindings": {},
@@ -243,6 +254,71 @@ back_to_the_area() {
   check "Shift+Tab goes back to the output area" hear '^Резултат'
 }
 
+# Orca's "where am I" (KP_Enter) in the output area says where the caret is
+# in the whole listing, "ред 5 од 100" (the counts grouped as the locale
+# groups them): Orca 43 with the area's name, as its label, "Резултат, ред 5
+# од 100 text", Orca 48 after its line, as its description. LINE and LINES
+# are what it said. Orca 48 keeps a description it has spoken for up to two
+# seconds, until its generator's cache is cleared (it logs "GENERATOR:
+# Clearing cache."): where am I waits for that, as a person takes a moment.
+generator_clearings() { tr -d '\r' <"$work/orca.log" | grep -c 'GENERATOR: Clearing cache' || true; }
+where_am_i() {
+  LINE=0 LINES=0
+  local clearings
+  clearings=$(generator_clearings)
+  if [[ $clearings -gt 0 ]]; then
+    eventually 60 eval '[[ $(generator_clearings) -gt $clearings ]]' ||
+      { echo "Orca's generator kept its cache for a minute"; return 1; }
+  fi
+  press KP_Enter
+  hear 'ред [0-9][^[:alpha:]]* од [0-9]' || return 1
+  echo "  where am I: $(spoken | tail -n +"$((said + 1))" | tr '\n' '|')"
+  local position
+  position=$(grep -oE 'ред [0-9][^[:alpha:]]* од [0-9][^[:alpha:]]*' <<<"$SAID" | head -n 1)
+  position=${position#ред }
+  LINE=$(tr -cd 0-9 <<<"${position%% од *}")
+  LINES=$(tr -cd 0-9 <<<"${position#* од }")
+  [[ -n "$LINE" && -n "$LINES" ]] || { echo "Orca said '$SAID'"; LINE=0 LINES=0; return 1; }
+}
+# at_line EXPECTED [LINES]: where am I says line EXPECTED (of LINES).
+at_line() {
+  where_am_i || return 1
+  [[ $LINE -eq $1 && ( -z "${2:-}" || $LINES -eq $2 ) ]] ||
+    { echo "Orca said '$SAID': line $LINE of $LINES, not $1${2:+ of $2}"; return 1; }
+}
+# Where am I at the start and the end of the listing and after moving the
+# caret; ALL is the number of lines it says there are.
+where_am_i_in_the_listing() {
+  press ctrl+Home
+  check "where am I at the start says line 1" at_line 1
+  local all=${LINES:-0}
+  check "of more lines than one" test "$all" -gt 1
+  press Down
+  hear '[0-9]' || true
+  check "where am I after Down says line 2, of as many" at_line 2 "$all"
+  press ctrl+End
+  hear '[0-9]' || true
+  check "where am I at the end says the last line" at_line "$all" "$all"
+  press Up
+  hear '[0-9]' || true
+  check "and after Up the one before it" at_line $((all - 1)) "$all"
+  ALL=$all
+}
+# A say all (KP_Add) from the start reads on to LAST without a word of where
+# the caret is, whatever the caret and the position do meanwhile; Ctrl stops
+# it.
+say_all_without_the_position() {
+  press ctrl+Home
+  hear '[0-9]' || true
+  local from=$said
+  press KP_Add
+  check "say all reads the listing" hear "(^|[^0-9])$1([^0-9]|\$)" "${2:-60}"
+  press Control_L
+  local during
+  during=$(spoken | tail -n +"$((from + 1))" | grep -c 'ред [0-9]' || true)
+  check "and says nothing of where the caret is meanwhile" test "$during" -eq 0
+}
+
 # The listing lower..upper read line by line, and selected.
 read_the_listing() {
   local lower=$1 upper=$2 line last
@@ -270,6 +346,8 @@ if [[ "$part" == short ]]; then
   press space
   back_to_the_area 100
   read_the_listing 1 100
+  where_am_i_in_the_listing
+  say_all_without_the_position 100
 
   # A bound that is no number: the error box says why.
   press Tab
@@ -308,6 +386,26 @@ if [[ "$part" == short ]]; then
   check "Right over «е́» says the letter with its accent" hear $'^\xd0\xb5\xcc\x81$'
   press Right
   check "and Right again the letter after it" hear $'^\xd0\xb4$'
+
+  # Typing into a full area is refused, and heard so where Qt can tell a
+  # reader (its announcements, from Qt 6.8 on); before that it only beeps.
+  full=$(printf '%*s' 256 '' | tr ' ' x)
+  printf '%s' "$full" | xclip -selection clipboard
+  check "the clipboard holds 256 characters" \
+    eventually "$X_WAIT" eval '[[ "$(xclip -o -selection clipboard 2>/dev/null)" == "$full" ]]'
+  press ctrl+a ctrl+v
+  check "Ctrl+Home reads the pasted characters" hold ctrl Home 'x'
+  press ctrl+End
+  hear 'x' || true
+  type_text y
+  if [[ $qt_version -ge 608 ]]; then
+    check "a character typed into the full area is refused aloud" \
+      hear 'Нема место за повеќе: полето има најмногу 256 знаци'
+    press ctrl+v
+    check "and so is a paste" hear 'Нема место за повеќе'
+  else
+    echo "skipped: Qt $qt_version_name has no announcements; the refusal is only a beep"
+  fi
 
   # A long save into a pipe read slowly (64 KiB every 0.2 s, some 21 s for
   # 1..1000000): Orca reads the progress dialog and its percentage, and the
@@ -370,6 +468,18 @@ if [[ "$part" == full-range ]]; then
   # Orca answers once the listing is done and the window takes keys again.
   back_to_the_area 2147483647 600
   read_the_listing -2147483648 2147483647
+  where_am_i_in_the_listing
+  check "the full range has more than a hundred million lines" test "$ALL" -gt 100000000
+  # The middle: a middle click halfway down the vertical scroll bar (at the
+  # area's right edge, 192 + 473 and 32 + 313 in the window) takes its thumb
+  # there, and a click into the text there puts the caret on a line.
+  # Orca says nothing of a caret a click moved: where am I is asked at once.
+  xdotool mousemove --window "$WINDOW" 656 188 click 2
+  xdotool mousemove --window "$WINDOW" 232 188 click 1
+  check "where am I in the middle says a line near the middle" where_am_i
+  check "between two fifths and three fifths of $ALL" \
+    test $((LINE * 5)) -gt $((ALL * 2)) -a $((LINE * 5)) -lt $((ALL * 3))
+  say_all_without_the_position "$(( -2147483648 + 60 ))" 120
 fi
 
 check "the program is still running" kill -0 "$PROGRAM_PID"

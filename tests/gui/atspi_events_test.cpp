@@ -11,6 +11,7 @@
 #include <QDBusVariant>
 #include <QKeyEvent>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <tuple>
@@ -52,7 +53,8 @@ listing::AreaText Listing(std::int64_t lower, std::int64_t upper) {
   return text;
 }
 
-const char* const kTextEvents[] = {"TextChanged", "TextCaretMoved", "TextSelectionChanged"};
+const char* const kTextEvents[] = {"TextChanged", "TextCaretMoved", "TextSelectionChanged",
+                                   "PropertyChange", "StateChanged"};
 
 }  // namespace
 
@@ -62,11 +64,20 @@ class Listener : public QObject {
 
  public:
   std::vector<Heard> heard;
-  QString sender;  // the program's name on the bus
-  QString path;    // the output area's object there
+  std::vector<QString> paths;  // the object each was heard from
+  QString sender;              // the program's name on the bus
+  QString path;                // the output area's object there
 
  public Q_SLOTS:
   void Received(const QDBusMessage& message) {
+    paths.push_back(message.path());
+    // The area's properties and states, and its label's, are not what the
+    // text's checks follow.
+    if (message.member() == u"PropertyChange" || message.member() == u"StateChanged") {
+      others.push_back({message.member(), message.arguments().value(0).toString(),
+                        message.arguments().value(1).toInt(), 0, message.path()});
+      return;
+    }
     sender = message.service();
     path = message.path();
     const QList<QVariant> arguments = message.arguments();
@@ -76,6 +87,11 @@ class Listener : public QObject {
     if (data.metaType() == QMetaType::fromType<QString>()) h.text = data.toString();
     heard.push_back(h);
   }
+
+ public:
+  // PropertyChange and StateChanged: their kind, their first number, and
+  // the object as the text.
+  std::vector<Heard> others;
 };
 
 class AtspiEventsTest : public QObject {
@@ -169,7 +185,8 @@ class AtspiEventsTest : public QObject {
                            QLatin1String(member), &listener, SLOT(Received(QDBusMessage))));
     }
     for (const char* event :
-         {"object:text-changed", "object:text-caret-moved", "object:text-selection-changed"}) {
+         {"object:text-changed", "object:text-caret-moved", "object:text-selection-changed",
+          "object:property-change", "object:state-changed"}) {
       QDBusMessage registration = QDBusMessage::createMethodCall(
           QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("/org/a11y/atspi/registry"),
           QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("RegisterEvent"));
@@ -283,6 +300,43 @@ class AtspiEventsTest : public QObject {
     };
     walk(window);
     QCOMPARE(focused, QStringList(QStringLiteral("Резултат/%1").arg(QAccessible::EditableText)));
+  }
+
+  // Where the caret is: a line change renames the area's label, and tells
+  // again that the area has the focus; neither the area's name nor its
+  // description is told as changed, which a reader would speak at every
+  // step. A move along the line tells nothing of it.
+  void thePositionIsToldAsTheLabelsName() {
+    area->setFocus();
+    area->SetText(Listing(1, 1000));
+    QApplication::processEvents();
+    Keys("Ctrl+Home");
+    HeardFrom([&] { Keys("Ctrl+Home"); });
+    listener.others.clear();
+    HeardFrom([&] { Keys("Down"); });
+    std::vector<Heard> others = listener.others;
+    const auto named = std::count_if(others.begin(), others.end(), [&](const Heard& h) {
+      return h.member == u"PropertyChange" && h.kind == u"accessible-name" &&
+             h.text != listener.path;
+    });
+    QVERIFY2(named == 1, Describe(others).constData());
+    for (const Heard& h : others) {
+      QVERIFY2(!(h.member == u"PropertyChange" && h.text == listener.path),
+               Describe(others).constData());
+    }
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // Qt 6.4's bridge sends no state change of the focus, and Orca 43, which
+    // reads the label, needs none.
+    QVERIFY2(std::any_of(others.begin(), others.end(),
+                         [&](const Heard& h) {
+                           return h.member == u"StateChanged" && h.kind == u"focused" &&
+                                  h.detail1 == 1 && h.text == listener.path;
+                         }),
+             Describe(others).constData());
+#endif
+    listener.others.clear();
+    HeardFrom([&] { Keys("Right"); });
+    QVERIFY2(listener.others.empty(), Describe(listener.others).constData());
   }
 
   // On the full range: one change for the listing, bounded by the window,

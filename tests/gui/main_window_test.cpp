@@ -100,6 +100,32 @@ class MainWindowTest : public QObject {
     QCOMPARE(QAccessible::queryAccessibleInterface(form->re1)->role(), QAccessible::EditableText);
   }
 
+  // Where the caret is in the whole listing: the area's label, with its
+  // name, and its description, both read as asked.
+  void thePositionIsTheAreasLabelAndDescription() {
+    QAccessibleInterface* area = QAccessible::queryAccessibleInterface(form->re1);
+    const auto labels = area->relations(QAccessible::Label);
+    QCOMPARE(labels.size(), 1);
+    QAccessibleInterface* label = labels.first().first;
+    QCOMPARE(label->role(), QAccessible::StaticText);
+    QCOMPARE(label->relations(QAccessible::Labelled).first().first, area);
+    // One line: nothing to tell.
+    QCOMPARE(label->text(QAccessible::Name), QStringLiteral("Резултат"));
+    QCOMPARE(area->text(QAccessible::Description), QString());
+    listing::AreaText numbers;
+    numbers.AppendListing({1, 1000});
+    form->re1->SetText(std::move(numbers));
+    form->re1->setFocus();
+    Press(Qt::Key_End, Qt::ControlModifier);
+    const QString lines = QString::number(form->re1->Controller().Layout().LineCount());
+    QVERIFY(lines.toInt() > 1);
+    const QString position = QStringLiteral("ред %1 од %1").arg(lines);
+    QCOMPARE(area->text(QAccessible::Description), position);
+    QCOMPARE(label->text(QAccessible::Name), QStringLiteral("Резултат, ") + position);
+    Press(Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(area->text(QAccessible::Description), QStringLiteral("ред 1 од %1").arg(lines));
+  }
+
   void firstFocusIsInTheOutputArea() {
     QCOMPARE(Focused(), form->re1);
     QTest::keyClicks(Focused(), QStringLiteral("12"));

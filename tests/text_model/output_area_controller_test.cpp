@@ -1247,6 +1247,75 @@ TEST_F(OutputAreaControllerTest, AccessibilityNewsIsToldOnce) {
   EXPECT_FALSE(news.text->edited);
 }
 
+// Where the caret is in the whole text, line and lines, as a screen reader's
+// "where am I" says it: counted over the whole listing, never over the
+// window offered to assistive technology.
+struct PositionCase {
+  std::string text;
+  std::uint64_t caret;
+  std::string expected;
+};
+
+TEST_F(OutputAreaControllerTest, TheCaretPositionCountsTheWholeTextsLines) {
+  // At 10 characters a line: "12  345  " / "-6  789" .
+  host.width = 10 * kCharacterWidth + 2 * OutputAreaController::kMargin;
+  const std::vector<PositionCase> cases = {
+      {"", 0, ""},
+      {"12  345  ", 3, ""},
+      {"12  345  -6  789", 0, "ред 1 од 2"},
+      {"12  345  -6  789", 8, "ред 1 од 2"},
+      {"12  345  -6  789", 9, "ред 2 од 2"},
+      {"12  345  -6  789", 16, "ред 2 од 2"},
+  };
+  for (const PositionCase& each : cases) {
+    SetText(listing::AreaText(each.text));
+    area.Select(each.caret, each.caret);
+    EXPECT_EQ(area.CaretPosition(), each.expected) << each.text << " at " << each.caret;
+  }
+}
+
+TEST_F(OutputAreaControllerTest, TheCaretPositionOnTheFullRangeIsTheWholeListings) {
+  SetText(Listing(kMin, kMax));
+  const std::uint64_t lines = area.Layout().LineCount();
+  // Far more lines than any window offered.
+  ASSERT_GT(lines, 100'000'000u);
+  const std::string all = host.FormatCount(lines);
+  Keys("Ctrl+Home");
+  EXPECT_EQ(area.CaretPosition(), "ред 1 од " + all);
+  Keys("Down");
+  EXPECT_EQ(area.CaretPosition(), "ред 2 од " + all);
+  Keys("Ctrl+End");
+  EXPECT_EQ(area.CaretPosition(), "ред " + all + " од " + all);
+  Keys("Up");
+  EXPECT_EQ(area.CaretPosition(), "ред " + host.FormatCount(lines - 1) + " од " + all);
+  // The middle: where 0 stands, after every negative number and its spaces.
+  std::uint64_t zero = 0;
+  for (std::int64_t digits = 1, from = 1; from <= -kMin; ++digits, from *= 10) {
+    const std::int64_t to = std::min<std::int64_t>(from * 10 - 1, -kMin);
+    zero += static_cast<std::uint64_t>(to - from + 1) * static_cast<std::uint64_t>(digits + 3);
+  }
+  area.Select(zero, zero);
+  EXPECT_EQ(area.CaretPosition(),
+            "ред " + host.FormatCount(area.Layout().LineOf(zero) + 1) + " од " + all);
+}
+
+TEST_F(OutputAreaControllerTest, TheCaretPositionIsToldWhenItReadsOtherwise) {
+  host.width = 10 * kCharacterWidth + 2 * OutputAreaController::kMargin;
+  SetText(listing::AreaText("12  345  -6  789"));
+  Keys("Ctrl+Home");
+  EXPECT_TRUE(area.TakeAccessibilityNews(host.accessibility.back()).positionChanged);
+  // Along the line: the same line, nothing to tell.
+  Keys("Right");
+  EXPECT_FALSE(area.TakeAccessibilityNews(host.accessibility.back()).positionChanged);
+  Keys("Down");
+  EXPECT_TRUE(area.TakeAccessibilityNews(host.accessibility.back()).positionChanged);
+  // A narrower area: the same caret on another line of more.
+  host.width = 5 * kCharacterWidth + 2 * OutputAreaController::kMargin;
+  area.SizeChanged();
+  area.Refresh();
+  EXPECT_TRUE(area.TakeAccessibilityNews(host.accessibility.back()).positionChanged);
+}
+
 TEST_F(OutputAreaControllerTest, PaintedLinesCarryTheSelectionAndTheCaret) {
   // At 10 characters a line: "12  345  " / "-6  789" .
   host.width = 10 * kCharacterWidth + 2 * OutputAreaController::kMargin;

@@ -287,6 +287,8 @@ class EventLog {
   static constexpr Event kValue{EVENT_OBJECT_VALUECHANGE, OBJID_CLIENT};
   static constexpr Event kCaret{EVENT_OBJECT_LOCATIONCHANGE, OBJID_CARET};
   static constexpr Event kSelection{EVENT_OBJECT_TEXTSELECTIONCHANGED, OBJID_CLIENT};
+  // Never expected: readers speak a changed description of the focus.
+  static constexpr Event kDescription{EVENT_OBJECT_DESCRIPTIONCHANGE, OBJID_CLIENT};
 
  private:
   static void CALLBACK Hook(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child, DWORD,
@@ -294,7 +296,8 @@ class EventLog {
     if (window != window_ || child != CHILDID_SELF) return;
     if ((event == kValue.event && object == kValue.object) ||
         (event == kCaret.event && object == kCaret.object) ||
-        (event == kSelection.event && object == kSelection.object)) {
+        (event == kSelection.event && object == kSelection.object) ||
+        (event == kDescription.event && object == kDescription.object)) {
       events_.push_back({event, object});
     }
   }
@@ -305,10 +308,11 @@ class EventLog {
 };
 
 void PrintTo(const EventLog::Event& event, std::ostream* out) {
-  *out << (event == EventLog::kValue       ? "value"
-           : event == EventLog::kCaret     ? "caret"
-           : event == EventLog::kSelection ? "selection"
-                                           : "other");
+  *out << (event == EventLog::kValue         ? "value"
+           : event == EventLog::kCaret       ? "caret"
+           : event == EventLog::kSelection   ? "selection"
+           : event == EventLog::kDescription ? "description"
+                                             : "other");
 }
 
 // --- Beside a system edit control ----------------------------------------------------
@@ -658,6 +662,115 @@ TEST_F(ReadingTest, OnTheFullRangeAMovedViewIsAChangeOfTheValue) {
   EXPECT_EQ(log.Take(), (std::vector<EventLog::Event>{EventLog::kValue, EventLog::kCaret}));
   EXPECT_NE(TextOf(ours), before);
 }
+// --- Where the caret is, and refusals ------------------------------------------------
+
+std::wstring DescriptionOf(HWND window) {
+  IAccessible* object = ObjectOf(window);
+  if (object == nullptr) return L"(no object)";
+  BSTR text = nullptr;
+  const HRESULT result = object->get_accDescription(Self(), &text);
+  object->Release();
+  return result == S_OK ? Taken(text) : L"(none)";
+}
+
+// "ред 5 од 100" as its two counts, whichever way the locale groups digits.
+std::pair<std::uint64_t, std::uint64_t> PositionIn(const std::wstring& description) {
+  const std::wstring line = L"ред ", of = L" од ";
+  const std::size_t at = description.find(of);
+  if (description.rfind(line, 0) != 0 || at == std::wstring::npos) return {0, 0};
+  const auto count = [](std::wstring_view text) {
+    std::uint64_t value = 0;
+    for (const wchar_t unit : text) {
+      if (unit >= L'0' && unit <= L'9')
+        value = value * 10 + static_cast<std::uint64_t>(unit - L'0');
+    }
+    return value;
+  };
+  return {count(std::wstring_view(description).substr(line.size(), at - line.size())),
+          count(std::wstring_view(description).substr(at + of.size()))};
+}
+
+TEST_F(ReadingTest, TheDescriptionSaysWhereTheCaretIsInTheWholeText) {
+  const HWND ours = area->Handle();
+  Focus(ours);
+  SetText(FullRangeText());
+  const std::uint64_t lines = area->Controller().Layout().LineCount();
+  // The whole listing's lines, not the view's window of them.
+  ASSERT_GT(lines, 100'000'000u);
+  using Position = std::pair<std::uint64_t, std::uint64_t>;
+  EventLog log(ours);
+  Keys("Ctrl+Home");
+  EXPECT_EQ(PositionIn(DescriptionOf(ours)), Position(1, lines));
+  Keys("Down");
+  EXPECT_EQ(PositionIn(DescriptionOf(ours)), Position(2, lines));
+  Keys("Ctrl+End");
+  EXPECT_EQ(PositionIn(DescriptionOf(ours)), Position(lines, lines));
+  Keys("Up");
+  EXPECT_EQ(PositionIn(DescriptionOf(ours)), Position(lines - 1, lines));
+  // Read when asked, never told: a reader would speak it at every step.
+  for (const EventLog::Event& event : log.Take()) EXPECT_NE(event, EventLog::kDescription);
+}
+
+// EVENT_SYSTEM_ALERT of a window, and what a reader reads of the object it
+// names, as it reads it: through AccessibleObjectFromEvent.
+class AlertLog {
+ public:
+  explicit AlertLog(HWND window) {
+    window_ = window;
+    alerts_.clear();
+    hook_ = SetWinEventHook(EVENT_SYSTEM_ALERT, EVENT_SYSTEM_ALERT, nullptr, &AlertLog::Hook,
+                            GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+  }
+  ~AlertLog() { UnhookWinEvent(hook_); }
+  AlertLog(const AlertLog&) = delete;
+  AlertLog& operator=(const AlertLog&) = delete;
+
+  struct Alert {
+    LONG role = 0;
+    std::wstring name;
+  };
+  std::vector<Alert> Take() { return std::exchange(alerts_, {}); }
+
+ private:
+  static void CALLBACK Hook(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG child, DWORD,
+                            DWORD) {
+    if (window != window_) return;
+    IAccessible* accessible = nullptr;
+    VARIANT element{};
+    if (FAILED(AccessibleObjectFromEvent(window, static_cast<DWORD>(object),
+                                         static_cast<DWORD>(child), &accessible, &element))) {
+      alerts_.push_back({-1, L"(no object)"});
+      return;
+    }
+    Alert alert;
+    VARIANT role{};
+    if (accessible->get_accRole(element, &role) == S_OK && role.vt == VT_I4) alert.role = role.lVal;
+    BSTR name = nullptr;
+    if (accessible->get_accName(element, &name) == S_OK) alert.name = Taken(name);
+    accessible->Release();
+    alerts_.push_back(alert);
+  }
+
+  static inline HWND window_ = nullptr;
+  static inline std::vector<Alert> alerts_;
+  HWINEVENTHOOK hook_ = nullptr;
+};
+
+TEST_F(ReadingTest, ARefusalIsAnAlertWithItsWords) {
+  const HWND ours = area->Handle();
+  area->SetMaxLength(256);
+  Focus(ours);
+  AlertLog alerts(ours);
+  Type(std::wstring(256, L'x'));
+  EXPECT_TRUE(alerts.Take().empty());
+  Type(L"y");
+  const std::vector<AlertLog::Alert> heard = alerts.Take();
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_EQ(heard[0].role, ROLE_SYSTEM_ALERT);
+  EXPECT_EQ(heard[0].name, L"Нема место за повеќе: полето има најмногу 256 знаци");
+  EXPECT_EQ(area->Text().Length(), 256u);
+}
+
 // --- Text and ranges for other processes ------------------------------------------------
 
 struct LengthCase {
