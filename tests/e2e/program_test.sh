@@ -494,16 +494,17 @@ if [[ "$part" == full-range ]]; then
   click_to; type_text 2147483647
   printf '' | xclip -selection clipboard
   # The pointer rests on «Почни» with the cursor it shows there; the probe
-  # then sees the listing's wait cursor come and go.
+  # then sees the listing's wait cursor come and go, and the window answer
+  # a ping only once it has gone.
   xdotool mousemove --window "$WINDOW" 88 76
   sleep 0.5
-  "$3" 120 600 >"$work/cursor.txt" 2>&1 &
+  "$3" 120 600 "$WINDOW" >"$work/cursor.txt" 2>&1 &
   cursor_probe=$!
   eventually 60 grep -qx ready "$work/cursor.txt" || echo "the cursor probe did not start"
   press_start
   wait "$cursor_probe" || true
   check "the wait cursor shows while the program lists, and goes when it is done" \
-    test "$(tr '\n' ' ' <"$work/cursor.txt")" == "ready changed back "
+    lines_are "$work/cursor.txt" "ready changed back answered "
   # The window takes these once the listing is done: the last line, copied.
   # Listing 2^32 numbers took over five minutes on a busy machine.
   click 300 100

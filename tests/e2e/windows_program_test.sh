@@ -578,7 +578,8 @@ if [[ "$part" == full-range ]]; then
   start_watching "$work/seen.txt" wait-tail "2147483647  " 600000 || watched=1
   # The cursor the X server shows, as the user sees it, by a probe of the
   # Linux side: the pointer rests on «Почни» with the cursor it shows there,
-  # and the listing's wait cursor comes and goes.
+  # and the listing's wait cursor comes and goes, the window answering a
+  # ping only once it has gone.
   cursor_probe=""
   # Built with the host's compiler, whichever is installed: a bare system
   # may have clang alone, which installs no c++.
@@ -588,7 +589,7 @@ if [[ "$part" == full-range ]]; then
     "$host_cxx" -O1 -o "$work/cursor_probe" "$here/cursor_probe.cpp" -lX11 -lXfixes 2>"$work/cc.log"; then
     move_to_control "$start_button"
     sleep 0.5
-    "$work/cursor_probe" 120 900 >"$work/cursor.txt" 2>&1 &
+    "$work/cursor_probe" 120 900 "$WINDOW" >"$work/cursor.txt" 2>&1 &
     cursor_probe=$!
     eventually "$X_WAIT" grep -qx ready "$work/cursor.txt" || echo "the cursor probe did not start"
   else
@@ -599,9 +600,8 @@ if [[ "$part" == full-range ]]; then
   ((watched != 0)) || wait "$WATCHER" || watched=$?
   check "«Почни» lists the full range" test "$watched" -eq 0
   [[ -n "$cursor_probe" ]] && { wait "$cursor_probe" || true; }
-  cursor_seen=$(tr '\n' ' ' <"$work/cursor.txt" 2>/dev/null || true)
   check "the wait cursor shows while it lists, and goes when it is done" \
-    test "$cursor_seen" == "ready changed back "
+    lines_are "$work/cursor.txt" "ready changed back answered "
   seen=$(field_of seen "$work/seen.txt")
   [[ -n "$seen" ]] && echo "«Почни» on the full range under Wine: $((seen - clicked)) ms"
   check "of 51,464,868,989 characters" area_length_is 51464868989
