@@ -215,6 +215,7 @@ class PrimarySelectionData final : public QMimeData {
 TRichEdit::TRichEdit(QWidget* parent)
     : TControlOf<QAbstractScrollArea>(parent), measurer_(font()), controller_(*this) {
   TRichEditAccessible::Install();
+  controller_.SetOfferedReach(TRichEditAccessible::OfferedReach());
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_InputMethodEnabled);
   setAcceptDrops(true);

@@ -52,6 +52,29 @@ QString TRichEditAccessible::text(QAccessible::Text kind) const {
   return QAccessibleWidget::text(kind);
 }
 
+text_model::AccessibleText::Reach TRichEditAccessible::OfferedReach() {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+  return text_model::AccessibleText::Reach::kLines;
+#else
+  return text_model::AccessibleText::Reach::kReadAhead;
+#endif
+}
+
+QList<QPair<QAccessibleInterface*, QAccessible::Relation>> TRichEditAccessible::relations(
+    QAccessible::Relation match) const {
+  QList<QPair<QAccessibleInterface*, QAccessible::Relation>> related =
+      QAccessibleWidget::relations(match);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+  // The area flows on into itself: a reader at the window's end goes on at
+  // its start, where the window has moved on. Qt names a relation by what
+  // the other object is to this one: the area flows from itself.
+  if ((match & QAccessible::FlowsFrom) && Offered().FlowsOn()) {
+    related.append({QAccessible::queryAccessibleInterface(widget()), QAccessible::FlowsFrom});
+  }
+#endif
+  return related;
+}
+
 QList<QWidget*> TRichEditAccessible::Children() const {
   QList<QWidget*> children;
   for (QWidget* child : widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
@@ -99,21 +122,21 @@ void TRichEditAccessible::addSelection(int start, int end) { setSelection(0, sta
 void TRichEditAccessible::removeSelection(int index) {
   if (index != 0) return;
   const std::uint64_t caret = Area()->Controller().Model().Caret();
-  Area()->Controller().Select(caret, caret);
+  Area()->Controller().SelectForReader(caret, caret);
 }
 
 void TRichEditAccessible::setSelection(int index, int start, int end) {
   if (index != 0) return;
   const std::uint64_t anchor = ToArea(start);
   const std::uint64_t caret = ToArea(end);
-  Area()->Controller().Select(anchor, caret);
+  Area()->Controller().SelectForReader(anchor, caret);
 }
 
 int TRichEditAccessible::cursorPosition() const { return Offered().Caret(); }
 
 void TRichEditAccessible::setCursorPosition(int position) {
   const std::uint64_t caret = ToArea(position);
-  Area()->Controller().Select(caret, caret);
+  Area()->Controller().SelectForReader(caret, caret);
 }
 
 QString TRichEditAccessible::text(int start, int end) const {

@@ -22,17 +22,42 @@ namespace text_model {
 // keeps the window's start, so that the change it announces is the edit
 // itself and not the whole window.
 //
+// A reader reads on past the window's end in one of two ways, as the back
+// end says (Reach). Told that the text flows on past it (FlowsOn), it goes
+// on at the window's start once it has put the caret at the window's end,
+// and the window has moved on to start there. Where a reader cannot be told
+// so and stops at the window's end, the window reaches kReadAhead
+// characters past the caret's line, hours of speech. Either way, a window
+// stays as it is while the caret stays where a reader put it, so that the
+// offsets it read stay true as it reads on.
+//
 // Call Follow before reading: every reading is of the window as last
 // followed, and the line boundaries are those of the layout given then.
 class AccessibleText {
  public:
   static constexpr std::uint64_t kWholeText = 1048576;
   static constexpr std::uint64_t kWindowLines = 100;
+  static constexpr std::uint64_t kReadAhead = kWholeText;
+
+  // How far past the caret's line the window reaches: kWindowLines lines,
+  // or kReadAhead characters for readers that stop at the window's end.
+  // Set before the first Follow.
+  enum class Reach { kLines, kReadAhead };
+  void SetReach(Reach reach) noexcept { reach_ = reach; }
 
   // Brings the window up to the area: its text, counted by version (which
   // must change whenever the text does), caret and layout. The model and
   // the layout must outlive the readings that follow.
   void Follow(const EditModel& model, const LineLayout& layout, std::uint64_t version);
+
+  // A reader has put the caret where it is now, through window offsets of
+  // the window as last followed, the text being at version: the window is
+  // kept while the caret stays there, and moves on to start at the caret
+  // when that is the window's end and the text goes on.
+  void ReaderPlacedCaret(std::uint64_t version);
+  // Whether the text goes on past the window's end, where a reader told so
+  // reads on (see above).
+  bool FlowsOn() const noexcept { return made_ && end_ < length_; }
 
   // The window: where it starts in the area's text, in characters, and its
   // text.
@@ -96,6 +121,10 @@ class AccessibleText {
  private:
   // The window for the caret from scratch: lines around it, or the whole text.
   void Center(std::uint64_t caretLine);
+  // The window for a reader that has read to its end: from caretLine on.
+  void MoveOn(std::uint64_t caretLine);
+  // The last line of a window that reaches past line as far as it reaches.
+  std::uint64_t LastLine(std::uint64_t line) const noexcept;
   void Read();
   // The character that holds offset, in window offsets: the one place that
   // knows what a character is.
@@ -104,6 +133,7 @@ class AccessibleText {
   // on its last line.
   std::uint64_t LayoutLineAt(int offset) const noexcept;
 
+  Reach reach_ = Reach::kLines;
   const EditModel* model_ = nullptr;
   const LineLayout* layout_ = nullptr;
   bool made_ = false;
@@ -115,6 +145,8 @@ class AccessibleText {
   std::uint64_t lines_ = 0;   // the window's lines then
   std::u16string text_;
   bool surrogates_ = false;  // whether text_ holds any pair
+  // Where a reader put the caret, while the window is kept for it.
+  std::optional<std::uint64_t> readerCaret_;
 
   std::u16string announced_;
   std::uint64_t announcedVersion_ = 0;
