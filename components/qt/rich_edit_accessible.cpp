@@ -179,9 +179,13 @@ std::optional<text_model::AccessibleText::Unit> UnitOf(QAccessible::TextBoundary
     case QAccessible::WordBoundary:
       return text_model::AccessibleText::Unit::kWord;
     case QAccessible::LineBoundary:
+    // A listing has no sentences, and a reader's say all goes by sentence:
+    // the view's lines, as readers take them from a text without sentence
+    // boundaries, rather than all of the offered text as one.
+    case QAccessible::SentenceBoundary:
       return text_model::AccessibleText::Unit::kLine;
     default:
-      return std::nullopt;  // sentences and paragraphs: Qt's own reading
+      return std::nullopt;  // paragraphs: Qt's own reading
   }
 }
 

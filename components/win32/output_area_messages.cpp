@@ -97,10 +97,10 @@ void SetSelection(OutputAreaWindow& area, const text_model::AccessibleText& offe
   const std::uint64_t to = offered.ToArea(ViewOffset(offered, static_cast<WPARAM>(caret)));
   if (static_cast<int>(anchor) == -1) {
     const std::uint64_t at = area.Controller().Model().Caret();
-    area.Controller().SelectForReader(at, at);
+    area.Controller().Select(at, at);
     return;
   }
-  area.Controller().SelectForReader(offered.ToArea(ViewOffset(offered, anchor)), to);
+  area.Controller().Select(offered.ToArea(ViewOffset(offered, anchor)), to);
 }
 
 LRESULT LineFromOffset(const text_model::AccessibleText& offered, LPARAM offset) {
