@@ -6,11 +6,16 @@
 # bindings.
 import sys
 import time
+import warnings
 
 import gi
 
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi  # noqa: E402
+
+# Lines as every Qt's bridge answers them: the call that asks for the line
+# at an offset by its boundaries, which AT-SPI now names deprecated.
+warnings.simplefilter("ignore", DeprecationWarning)
 
 
 def find(pid):

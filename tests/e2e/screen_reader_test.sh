@@ -54,7 +54,10 @@ trap cleanup EXIT
 # puts the caret where the speech is; without one it reads a text through
 # at once and sets no caret. For it, speech goes to a speech-dispatcher of
 # the test's own (its socket in the test's runtime folder), whose one
-# synthesizer speaks each text at once and silently, to a null audio output.
+# synthesizer speaks each text at once and silently, to a null audio output;
+# while the file "slow" is there, it speaks for minutes instead, once it
+# has made the file "speaking", so that a key can stop say all as a
+# listener stops it, in the middle of a line.
 speech=false
 mkdir -p "$work/home" "$work/config"
 if [[ "$part" == full-range ]]; then
@@ -68,8 +71,8 @@ AudioOutputMethod "libao"
 AddModule "silent" "sd_generic" "silent.conf"
 DefaultModule silent
 EOF
-  cat >"$work/config/speech-dispatcher/modules/silent.conf" <<'EOF'
-GenericExecuteSynth "true"
+  cat >"$work/config/speech-dispatcher/modules/silent.conf" <<EOF
+GenericExecuteSynth "if test -e '$work/slow'; then touch '$work/speaking'; sleep 300; fi"
 GenericLanguage "en" "en" "utf-8"
 AddVoice "en" "MALE1" "silent"
 EOF
@@ -193,7 +196,6 @@ read_in_order() {
     expected=$((n + 1))
   done
   LAST=${numbers[-1]}
-  FIRST_OF_LAST=$(read_aloud | tail -n 1 | grep -oE -- '-?[0-9]+' | head -n 1)
 }
 # What the caret reads on from, through the accessibility bus: the rest of
 # its line, then the next line.
@@ -201,10 +203,12 @@ caret_text() { /usr/bin/python3 "$here/caret_text.py" "$PROGRAM_PID"; }
 # The caret is where the speech stopped: at the start of the line being
 # spoken when the key came, or, between lines, past the last one spoken.
 caret_where_speech_stopped() {
-  local first
+  local first numbers
   CARET_TEXT=$(caret_text) || return 1
   first=$(head -n 1 <<<"$CARET_TEXT" | grep -oE -- '-?[0-9]+' | head -n 1)
-  [[ "$first" == "$FIRST_OF_LAST" || "$first" == "$((LAST + 1))" ]]
+  mapfile -t numbers < <(read_aloud | tail -n 1 | grep -oE -- '-?[0-9]+')
+  [[ -n "$first" && ${#numbers[@]} -gt 0 ]] &&
+    [[ $first -eq ${numbers[0]} || $first -eq $((numbers[-1] + 1)) ]]
 }
 # Utterances other than say all's that have digits, logged between say all's
 # first line since the mark and its last.
@@ -220,11 +224,16 @@ said_during_say_all() {
 say_all() {
   local first=$1 lines=$2 count after
   read_before=$(read_aloud | wc -l)
+  rm -f "$work/slow" "$work/speaking"
   xdotool key KP_Add
   check "say all reads on, $lines lines and more" eventually 900 at_least_read "$lines"
+  # A line that takes its time to say, and Ctrl pressed as it is said.
+  touch "$work/slow"
+  check "a line is being said" eventually 120 test -e "$work/speaking"
   xdotool key Control_L
-  check "Ctrl stops it, the caret where the speech stopped" \
+  check "Ctrl stops say all, the caret where the speech stopped" \
     eventually 120 caret_where_speech_stopped
+  rm -f "$work/slow"
   count=$(read_aloud | wc -l)
   check "in order from $first, no number left out or read twice" read_in_order "$first"
   echo "say all read $LINES lines, $first to $LAST; the caret reads on from:"
