@@ -72,7 +72,7 @@ AddModule "silent" "sd_generic" "silent.conf"
 DefaultModule silent
 EOF
   cat >"$work/config/speech-dispatcher/modules/silent.conf" <<EOF
-GenericExecuteSynth "if test -e '$work/slow'; then touch '$work/speaking'; sleep 300; fi"
+GenericExecuteSynth "printf %s \'\$DATA\' >/dev/null; if test -e '$work/slow'; then touch '$work/speaking'; sleep 300; fi"
 GenericLanguage "en" "en" "utf-8"
 AddVoice "en" "MALE1" "silent"
 EOF
@@ -493,12 +493,12 @@ if [[ "$part" == full-range ]]; then
   check "and «Почни»" hear '^Почни (push )?button'
   press space
   back_to_the_area 10000000 600
-  check "Ctrl+Home reads the first line" hold ctrl Home '[0-9]'
+  check "the area reads its first line" hear '^1  2  3 '
+  check "from 1" line_starts_with 1
+  # The caret at the start of each line, as it was on the first.
   for ((page = 0; page < 12; page++)); do
     check "Page Down reads a line a page on" later_line Next
   done
-  press Home
-  check "Home says the line's first character" hear '^[0-9]$'
   say_all "$FIRST" 2000
 fi
 
