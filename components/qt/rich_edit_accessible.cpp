@@ -270,6 +270,14 @@ void TRichEditAccessible::Tell(TRichEdit* area, const text_model::AccessibilityN
       QAccessible::updateAccessibility(&event);
     }
   }
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+  if (news.flowChanged) {
+    // Orca keeps an object's relations for up to a minute, and drops what it
+    // keeps when a child is added anywhere: the area as its parent's child.
+    QAccessibleEvent added(area, QAccessible::ObjectCreated);
+    QAccessible::updateAccessibility(&added);
+  }
+#endif
   if (news.caretMoved) {
     QAccessibleTextCursorEvent moved(area, caret);
     QAccessible::updateAccessibility(&moved);

@@ -1247,6 +1247,37 @@ TEST_F(OutputAreaControllerTest, AccessibilityNewsIsToldOnce) {
   EXPECT_FALSE(news.text->edited);
 }
 
+TEST_F(OutputAreaControllerTest, AReadersCaretKeepsTheWindowAndAtItsEndMovesItOn) {
+  SetText(Listing(1, 300000));
+  AccessibilityNews news = area.TakeAccessibilityNews(OutputAreaHost::kTextChanged);
+  EXPECT_TRUE(news.flowChanged) << "the text flows on past the window";
+  const std::uint64_t middle = area.Layout().LineStart(10000);
+  area.Select(middle, middle);
+  const std::uint64_t base = area.Offered().Base();
+  const std::uint64_t end = area.Offered().ToArea(area.Offered().Length());
+  // A reader's caret near the window's end: the window stays.
+  area.SelectForReader(end - 5, end - 5);
+  EXPECT_EQ(area.Offered().Base(), base);
+  // Moved by the user from there, the window follows it.
+  area.Select(end - 10, end - 10);
+  EXPECT_GT(area.Offered().Base(), base);
+  // A reader's caret at the window's end: the window starts there, and that
+  // is no edit to tell of.
+  const std::uint64_t next = area.Offered().ToArea(area.Offered().Length());
+  area.TakeAccessibilityNews(host.accessibility.back());
+  area.SelectForReader(next, next);
+  EXPECT_EQ(area.Offered().Base(), next);
+  EXPECT_EQ(area.Offered().Caret(), 0);
+  news = area.TakeAccessibilityNews(host.accessibility.back());
+  EXPECT_TRUE(news.caretMoved);
+  EXPECT_TRUE(!news.text || !news.text->edited);
+  EXPECT_FALSE(news.flowChanged);
+  // At the text's end nothing flows on, and readers are told so.
+  Keys("Ctrl+End");
+  EXPECT_TRUE(area.TakeAccessibilityNews(host.accessibility.back()).flowChanged);
+  EXPECT_FALSE(area.Offered().FlowsOn());
+}
+
 TEST_F(OutputAreaControllerTest, PaintedLinesCarryTheSelectionAndTheCaret) {
   // At 10 characters a line: "12  345  " / "-6  789" .
   host.width = 10 * kCharacterWidth + 2 * OutputAreaController::kMargin;
