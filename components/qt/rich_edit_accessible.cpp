@@ -52,29 +52,6 @@ QString TRichEditAccessible::text(QAccessible::Text kind) const {
   return QAccessibleWidget::text(kind);
 }
 
-text_model::AccessibleText::Reach TRichEditAccessible::OfferedReach() {
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-  return text_model::AccessibleText::Reach::kLines;
-#else
-  return text_model::AccessibleText::Reach::kReadAhead;
-#endif
-}
-
-QList<QPair<QAccessibleInterface*, QAccessible::Relation>> TRichEditAccessible::relations(
-    QAccessible::Relation match) const {
-  QList<QPair<QAccessibleInterface*, QAccessible::Relation>> related =
-      QAccessibleWidget::relations(match);
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-  // The area flows on into itself: a reader at the window's end goes on at
-  // its start, where the window has moved on. Qt names a relation by what
-  // the other object is to this one: the area flows from itself.
-  if ((match & QAccessible::FlowsFrom) && Offered().FlowsOn()) {
-    related.append({QAccessible::queryAccessibleInterface(widget()), QAccessible::FlowsFrom});
-  }
-#endif
-  return related;
-}
-
 QList<QWidget*> TRichEditAccessible::Children() const {
   QList<QWidget*> children;
   for (QWidget* child : widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
@@ -270,14 +247,6 @@ void TRichEditAccessible::Tell(TRichEdit* area, const text_model::AccessibilityN
       QAccessible::updateAccessibility(&event);
     }
   }
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-  if (news.flowChanged) {
-    // Orca keeps an object's relations for up to a minute, and drops what it
-    // keeps when a child is added anywhere: the area as its parent's child.
-    QAccessibleEvent added(area, QAccessible::ObjectCreated);
-    QAccessible::updateAccessibility(&added);
-  }
-#endif
   if (news.caretMoved) {
     QAccessibleTextCursorEvent moved(area, caret);
     QAccessible::updateAccessibility(&moved);

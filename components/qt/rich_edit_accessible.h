@@ -31,14 +31,7 @@ class TRichEditAccessible : public QAccessibleWidget,
   // which Qt has from 6.8 on; before that Qt has no way, and nothing is said.
   static void Announce(TRichEdit* area, const QString& message);
 
-  // How far the offered window reaches: readers that Qt's relations can
-  // tell that the text flows on past it (from Qt 6.8 on) need no more than
-  // lines around the caret; before that, readers stop at its end.
-  static text_model::AccessibleText::Reach OfferedReach();
-
   void* interface_cast(QAccessible::InterfaceType type) override;
-  QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(
-      QAccessible::Relation match) const override;
   QAccessible::State state() const override;
   QString text(QAccessible::Text kind) const override;
   // The scroll bars; the viewport is the area itself to a reader, and would

@@ -108,9 +108,8 @@ void AccessibleText::ReaderPlacedCaret(std::uint64_t version) {
   const std::uint64_t caret = model_->Caret();
   readerCaret_ = caret;
   if (caret != end_ || end_ >= length_) return;
-  // The reader has read to the window's end and goes on at its start, told
-  // that the text flows on: the same text seen through another window, which
-  // no reader is told of as an edit.
+  // The reader has read to the window's end: from the caret on, the same
+  // text seen through another window, which no reader is told of as an edit.
   MoveOn(layout_->LineOf(caret));
   Read();
 }

@@ -22,14 +22,14 @@ namespace text_model {
 // keeps the window's start, so that the change it announces is the edit
 // itself and not the whole window.
 //
-// A reader reads on past the window's end in one of two ways, as the back
-// end says (Reach). Told that the text flows on past it (FlowsOn), it goes
-// on at the window's start once it has put the caret at the window's end,
-// and the window has moved on to start there. Where a reader cannot be told
-// so and stops at the window's end, the window reaches kReadAhead
-// characters past the caret's line, hours of speech. Either way, a window
-// stays as it is while the caret stays where a reader put it, so that the
-// offsets it read stay true as it reads on.
+// A screen reader's say all reads the offered text from the caret to its
+// end, putting the caret where it reads, and goes no further. For it, a
+// back end may have the window reach kReadAhead characters past the
+// caret's line (Reach), hours of speech. A window stays as it is while the
+// caret stays where a reader put it, so that the offsets the reader holds
+// stay true as it reads on; once the reader has put the caret at the
+// window's end, the window moves on to start there, and a say all from the
+// caret goes on where the last one stopped.
 //
 // Call Follow before reading: every reading is of the window as last
 // followed, and the line boundaries are those of the layout given then.
@@ -40,7 +40,7 @@ class AccessibleText {
   static constexpr std::uint64_t kReadAhead = kWholeText;
 
   // How far past the caret's line the window reaches: kWindowLines lines,
-  // or kReadAhead characters for readers that stop at the window's end.
+  // or kReadAhead characters, for a say all that reads on.
   // Set before the first Follow.
   enum class Reach { kLines, kReadAhead };
   void SetReach(Reach reach) noexcept { reach_ = reach; }
@@ -55,9 +55,6 @@ class AccessibleText {
   // kept while the caret stays there, and moves on to start at the caret
   // when that is the window's end and the text goes on.
   void ReaderPlacedCaret(std::uint64_t version);
-  // Whether the text goes on past the window's end, where a reader told so
-  // reads on (see above).
-  bool FlowsOn() const noexcept { return made_ && end_ < length_; }
 
   // The window: where it starts in the area's text, in characters, and its
   // text.

@@ -705,8 +705,6 @@ AccessibilityNews OutputAreaController::TakeAccessibilityNews(unsigned changes) 
   const AccessibleText& offered = Offered();
   AccessibilityNews news;
   news.text = offered_.TakeChange();
-  news.flowChanged = offered.FlowsOn() != toldFlows_;
-  toldFlows_ = offered.FlowsOn();
   news.caretMoved = (changes & OutputAreaHost::kCaretMoved) != 0;
   if ((changes & (OutputAreaHost::kCaretMoved | OutputAreaHost::kSelectionChanged)) != 0) {
     // A selection, and the end of one.

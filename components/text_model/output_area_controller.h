@@ -76,10 +76,6 @@ struct AccessibilityNews {
   // With the focus, the selection's ends moved since last told, and a
   // selection is or was there: a caret that only moves is not one.
   bool selectionEndsMoved = false;
-  // Whether the text flows on past the offered window changed
-  // (AccessibleText::FlowsOn): readers that keep what an object relates to
-  // are to ask again.
-  bool flowChanged = false;
 };
 
 // Scroll bar requests.
@@ -335,7 +331,6 @@ class OutputAreaController {
   // offered text's own changes: whether a selection showed, and where the
   // caret stood while the area had the focus.
   mutable AccessibleText offered_;
-  bool toldFlows_ = false;
   bool toldSelection_ = false;
   std::optional<Point> toldCaretPlace_;
   std::pair<std::uint64_t, std::uint64_t> toldSelectionEnds_{0, 0};

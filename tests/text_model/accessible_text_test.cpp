@@ -382,19 +382,18 @@ TEST(AccessibleTextTest, ANewListingIsOneChange) {
 
 // --- A reader reading on -----------------------------------------------------
 
-// A say all as Orca's: from the caret, the line at each offset in turn, the
+// Say all as Orca's: from the caret, the line at each offset in turn, the
 // caret put at each line's start as it is scrolled into view and at its end
-// once spoken, the length read once; at the window's end, where the text
-// flows on and the reader is told so, on at the start of the window as it
-// is then.
+// once spoken, the length read once, to the window's end; then, pressed
+// again, from the caret once more, as often as it takes.
 struct SayAllCase {
   const char* name;
   std::int32_t lower, upper;
   AccessibleText::Reach reach;
-  bool followsFlow;      // whether the reader is told that the text flows on
   double from;           // where the caret starts, as a share of the lines
   std::size_t lines;     // as many read at most
   std::size_t expected;  // as many read
+  std::size_t sayAlls;   // in as many say alls
 };
 
 class SayAllTest : public testing::TestWithParam<SayAllCase> {};
@@ -416,38 +415,35 @@ TEST_P(SayAllTest, ReadsOnInOrderAndLeavesTheCaretWhereItStopped) {
   };
   std::u16string heard;
   std::size_t read = 0;
-  std::uint64_t windows = 1;
-  int offset = area.Follow().Caret();
-  int length = area.Follow().Length();
+  std::size_t sayAlls = 0;
   Range last;
   while (read < c.lines) {
-    if (offset >= length) {
-      if (!c.followsFlow || !area.Follow().FlowsOn()) break;
-      EXPECT_EQ(area.offered.TakeChange()->edited, false) << "a window that moved is no edit";
-      offset = 0;
-      length = area.Follow().Length();
-      ++windows;
-      continue;
+    int offset = area.Follow().Caret();
+    const int length = area.Follow().Length();
+    if (offset >= length) break;  // the text's end
+    ++sayAlls;
+    (void)area.offered.TakeChange();
+    while (offset < length && read < c.lines) {
+      const AccessibleText& offered = area.Follow();
+      last = offered.At(Unit::kLine, offset);
+      heard += offered.Text().substr(last.start, last.end - last.start);
+      ++read;
+      place(last.start);
+      // The user stops the last line as it is spoken, at its second word.
+      place(read < c.lines ? last.end : last.start + 3);
+      offset = last.end;
     }
-    const AccessibleText& offered = area.Follow();
-    last = offered.At(Unit::kLine, offset);
-    heard += offered.Text().substr(last.start, last.end - last.start);
-    ++read;
-    place(last.start);
-    // The user stops the last line as it is spoken, at its second word.
-    place(read < c.lines ? last.end : last.start + 3);
-    offset = last.end;
+    const std::optional<Change> moved = area.offered.TakeChange();
+    EXPECT_TRUE(!moved || !moved->edited) << c.name << ": a window that moved is no edit";
   }
   EXPECT_EQ(read, c.expected) << c.name;
+  EXPECT_EQ(sayAlls, c.sayAlls) << c.name;
   const std::uint64_t start = area.layout.LineStart(firstLine);
   EXPECT_EQ(heard, area.Read(start, heard.size()))
       << c.name << ": in order, none twice or left out";
   const std::uint64_t stopped =
       start + heard.size() - (read < c.lines ? 0 : last.end - last.start - 3);
   EXPECT_EQ(area.model.Caret(), stopped) << c.name << ": the caret where the reading stopped";
-  if (c.followsFlow && c.expected > 1000) {
-    EXPECT_GT(windows, 5u) << c.name;
-  }
   // The user's keys follow the caret again.
   area.model.MoveCaret(area.model.Caret() + 200 * 100, false);
   const AccessibleText& moved = area.Follow();
@@ -461,17 +457,16 @@ using Reach = AccessibleText::Reach;
 INSTANTIATE_TEST_SUITE_P(
     Readers, SayAllTest,
     testing::Values(
-        SayAllCase{"the full range from its start", kMin, kMax, Reach::kLines, true, 0, 2500, 2500},
-        SayAllCase{"the full range from its middle", kMin, kMax, Reach::kLines, true, 0.5, 2500,
-                   2500},
-        SayAllCase{"1..10^7 from a third", 1, 10'000'000, Reach::kLines, true, 0.33, 2500, 2500},
-        // To the end of the text, and not on.
-        SayAllCase{"the full range to its end", kMin, kMax, Reach::kLines, true, 1, 2500, 1},
-        SayAllCase{"a reader that stops at the window's end", kMin, kMax, Reach::kLines, false, 0.5,
-                   2500, 101},
-        SayAllCase{"one that stops there, far ahead", kMin, kMax, Reach::kReadAhead, false, 0.5,
-                   2500, 2500},
-        SayAllCase{"1..10^7, far ahead", 1, 10'000'000, Reach::kReadAhead, false, 0.2, 2500, 2500}),
+        // 101 lines from the window's first, then a window from where it
+        // stopped each time.
+        SayAllCase{"the full range from its start", kMin, kMax, Reach::kLines, 0, 2500, 2500, 13},
+        SayAllCase{"the full range from its middle", kMin, kMax, Reach::kLines, 0.5, 2500, 2500,
+                   13},
+        SayAllCase{"1..10^7 from a third", 1, 10'000'000, Reach::kLines, 0.33, 2500, 2500, 13},
+        SayAllCase{"the full range to its end", kMin, kMax, Reach::kLines, 1, 2500, 1, 1},
+        // A million characters ahead: thousands of lines in one.
+        SayAllCase{"far ahead", kMin, kMax, Reach::kReadAhead, 0.5, 20000, 20000, 2},
+        SayAllCase{"1..10^7, far ahead", 1, 10'000'000, Reach::kReadAhead, 0.2, 2500, 2500, 1}),
     [](const testing::TestParamInfo<SayAllCase>& info) {
       return "Case" + std::to_string(info.index);
     });
@@ -486,7 +481,6 @@ TEST(AccessibleTextTest, AWindowKeptForAReaderMovesWithTheUsersCaret) {
   area.model.Select(readerAt, readerAt);
   area.offered.ReaderPlacedCaret(area.version);
   EXPECT_EQ(area.Follow().Base(), base);
-  EXPECT_TRUE(area.Follow().FlowsOn());
   // The user's next step moves it around the caret.
   area.model.MoveCaret(readerAt + 1, false);
   EXPECT_EQ(area.Follow().Base(), area.layout.LineStart(line + 90 - 100));
@@ -497,10 +491,9 @@ TEST(AccessibleTextTest, AWindowKeptForAReaderMovesWithTheUsersCaret) {
   area.Changed();
   EXPECT_EQ(area.Follow().ToArea(area.offered.Caret()), readerAt);
   // A reader's caret at the window's end of a text that ends there: nothing
-  // flows on, nothing moves.
+  // moves.
   area.model.MoveCaret(area.model.Length(), false);
   const AccessibleText& atEnd = area.Follow();
-  EXPECT_FALSE(atEnd.FlowsOn());
   const std::uint64_t lastBase = atEnd.Base();
   area.model.Select(area.model.Length(), area.model.Length());
   area.offered.ReaderPlacedCaret(area.version);

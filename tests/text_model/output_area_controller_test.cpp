@@ -1249,8 +1249,7 @@ TEST_F(OutputAreaControllerTest, AccessibilityNewsIsToldOnce) {
 
 TEST_F(OutputAreaControllerTest, AReadersCaretKeepsTheWindowAndAtItsEndMovesItOn) {
   SetText(Listing(1, 300000));
-  AccessibilityNews news = area.TakeAccessibilityNews(OutputAreaHost::kTextChanged);
-  EXPECT_TRUE(news.flowChanged) << "the text flows on past the window";
+  area.TakeAccessibilityNews(OutputAreaHost::kTextChanged);
   const std::uint64_t middle = area.Layout().LineStart(10000);
   area.Select(middle, middle);
   const std::uint64_t base = area.Offered().Base();
@@ -1268,14 +1267,9 @@ TEST_F(OutputAreaControllerTest, AReadersCaretKeepsTheWindowAndAtItsEndMovesItOn
   area.SelectForReader(next, next);
   EXPECT_EQ(area.Offered().Base(), next);
   EXPECT_EQ(area.Offered().Caret(), 0);
-  news = area.TakeAccessibilityNews(host.accessibility.back());
+  const AccessibilityNews news = area.TakeAccessibilityNews(host.accessibility.back());
   EXPECT_TRUE(news.caretMoved);
   EXPECT_TRUE(!news.text || !news.text->edited);
-  EXPECT_FALSE(news.flowChanged);
-  // At the text's end nothing flows on, and readers are told so.
-  Keys("Ctrl+End");
-  EXPECT_TRUE(area.TakeAccessibilityNews(host.accessibility.back()).flowChanged);
-  EXPECT_FALSE(area.Offered().FlowsOn());
 }
 
 TEST_F(OutputAreaControllerTest, PaintedLinesCarryTheSelectionAndTheCaret) {
