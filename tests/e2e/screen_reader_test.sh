@@ -54,7 +54,9 @@ trap cleanup EXIT
 # puts the caret where the speech is; without one it reads a text through
 # at once and sets no caret. For it, speech goes to a speech-dispatcher of
 # the test's own (its socket in the test's runtime folder), whose one
-# synthesizer speaks each text at once and silently, to a null audio output;
+# synthesizer speaks each text silently in a fiftieth of a second, to a null
+# audio output (a module whose speech ends at once loses the end of one now
+# and then on a busy machine, and Orca waits for it for ever);
 # while the file "slow" is there, it speaks for minutes instead, once it
 # has made the file "speaking", so that a key can stop say all as a
 # listener stops it, in the middle of a line.
@@ -72,7 +74,7 @@ AddModule "silent" "sd_generic" "silent.conf"
 DefaultModule silent
 EOF
   cat >"$work/config/speech-dispatcher/modules/silent.conf" <<EOF
-GenericExecuteSynth "printf %s \'\$DATA\' >/dev/null; if test -e '$work/slow'; then touch '$work/speaking'; sleep 300; fi"
+GenericExecuteSynth "printf %s \'\$DATA\' >/dev/null; if test -e '$work/slow'; then touch '$work/speaking'; sleep 300; else sleep 0.02; fi"
 GenericLanguage "en" "en" "utf-8"
 AddVoice "en" "MALE1" "silent"
 EOF
