@@ -215,6 +215,11 @@ class PrimarySelectionData final : public QMimeData {
 TRichEdit::TRichEdit(QWidget* parent)
     : TControlOf<QAbstractScrollArea>(parent), measurer_(font()), controller_(*this) {
   TRichEditAccessible::Install();
+  // Orca's say all stops at the end of the offered text: Orca 43 reads on
+  // only through a flows-to relation, which Qt before 6.8 cannot offer, and
+  // Orca 48 drops one that leads back to the area itself. So the window
+  // reaches far ahead of the caret.
+  controller_.SetOfferedReach(text_model::AccessibleText::Reach::kReadAhead);
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_InputMethodEnabled);
   setAcceptDrops(true);

@@ -116,21 +116,21 @@ void TRichEditAccessible::addSelection(int start, int end) { setSelection(0, sta
 void TRichEditAccessible::removeSelection(int index) {
   if (index != 0) return;
   const std::uint64_t caret = Area()->Controller().Model().Caret();
-  Area()->Controller().Select(caret, caret);
+  Area()->Controller().SelectForReader(caret, caret);
 }
 
 void TRichEditAccessible::setSelection(int index, int start, int end) {
   if (index != 0) return;
   const std::uint64_t anchor = ToArea(start);
   const std::uint64_t caret = ToArea(end);
-  Area()->Controller().Select(anchor, caret);
+  Area()->Controller().SelectForReader(anchor, caret);
 }
 
 int TRichEditAccessible::cursorPosition() const { return Offered().Caret(); }
 
 void TRichEditAccessible::setCursorPosition(int position) {
   const std::uint64_t caret = ToArea(position);
-  Area()->Controller().Select(caret, caret);
+  Area()->Controller().SelectForReader(caret, caret);
 }
 
 QString TRichEditAccessible::text(int start, int end) const {
@@ -173,9 +173,13 @@ std::optional<text_model::AccessibleText::Unit> UnitOf(QAccessible::TextBoundary
     case QAccessible::WordBoundary:
       return text_model::AccessibleText::Unit::kWord;
     case QAccessible::LineBoundary:
+    // A listing has no sentences, and a reader's say all goes by sentence:
+    // the view's lines, as readers take them from a text without sentence
+    // boundaries, rather than all of the offered text as one.
+    case QAccessible::SentenceBoundary:
       return text_model::AccessibleText::Unit::kLine;
     default:
-      return std::nullopt;  // sentences and paragraphs: Qt's own reading
+      return std::nullopt;  // paragraphs: Qt's own reading
   }
 }
 

@@ -61,7 +61,7 @@ class TRichEditAccessible : public QAccessibleWidget,
   int offsetAtPoint(const QPoint& point) const override;
   void scrollToSubstring(int start, int end) override;
   QString attributes(int offset, int* start, int* end) const override;
-  // The view's characters, words and wrapped lines.
+  // The view's characters, words and wrapped lines; a sentence is a line.
   QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* start,
                            int* end) const override;
   QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* start,

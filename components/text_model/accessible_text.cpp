@@ -30,6 +30,9 @@ void AccessibleText::Follow(const EditModel& model, const LineLayout& layout,
     return;
   }
 
+  // Kept for a reader reading on through it.
+  if (readerCaret_ && version == version_ && model.Caret() == *readerCaret_) return;
+  readerCaret_.reset();
   const std::uint64_t caretLine = layout.LineOf(model.Caret());
   const std::uint64_t center = layout.LineOf(std::min(center_, length));
   const bool inMiddle = made_ && lines_ > 0 && caretLine + kWindowLines / 2 >= center &&
@@ -65,14 +68,50 @@ void AccessibleText::Follow(const EditModel& model, const LineLayout& layout,
   Read();
 }
 
+std::uint64_t AccessibleText::LastLine(std::uint64_t line) const noexcept {
+  const LineLayout& layout = *layout_;
+  const std::uint64_t lastLine = layout.LineCount() - 1;
+  std::uint64_t last = std::min(lastLine, line + kWindowLines);
+  if (reach_ == Reach::kReadAhead) {
+    const std::uint64_t far = layout.LineStart(line) + kReadAhead;
+    last = far < model_->Length() ? std::max(last, layout.LineOf(far)) : lastLine;
+  }
+  return last;
+}
+
 void AccessibleText::Center(std::uint64_t caretLine) {
   const LineLayout& layout = *layout_;
   const std::uint64_t first = caretLine > kWindowLines ? caretLine - kWindowLines : 0;
-  const std::uint64_t last = std::min(layout.LineCount() - 1, caretLine + kWindowLines);
+  const std::uint64_t last = LastLine(caretLine);
   center_ = layout.LineStart(caretLine);
   base_ = layout.LineStart(first);
   end_ = layout.LineEnd(last);
   lines_ = last - first + 1;
+}
+
+void AccessibleText::MoveOn(std::uint64_t caretLine) {
+  const LineLayout& layout = *layout_;
+  // As large as a window around a caret kWindowLines lines further on, so
+  // that the caret leaves its middle as it would there once the user moves it.
+  const std::uint64_t middle = std::min(layout.LineCount() - 1, caretLine + kWindowLines);
+  const std::uint64_t last = LastLine(middle);
+  center_ = layout.LineStart(middle);
+  base_ = layout.LineStart(caretLine);
+  end_ = layout.LineEnd(last);
+  lines_ = last - caretLine + 1;
+}
+
+void AccessibleText::ReaderPlacedCaret(std::uint64_t version) {
+  // A text offered whole never moves; one changed since the reader read it
+  // is followed anew.
+  if (!made_ || version != version_ || lines_ == 0) return;
+  const std::uint64_t caret = model_->Caret();
+  readerCaret_ = caret;
+  if (caret != end_ || end_ >= length_) return;
+  // The reader has read to the window's end: from the caret on, the same
+  // text seen through another window, which no reader is told of as an edit.
+  MoveOn(layout_->LineOf(caret));
+  Read();
 }
 
 void AccessibleText::Read() {

@@ -22,17 +22,39 @@ namespace text_model {
 // keeps the window's start, so that the change it announces is the edit
 // itself and not the whole window.
 //
+// A screen reader's say all reads the offered text from the caret to its
+// end, putting the caret where it reads, and goes no further. For it, a
+// back end may have the window reach kReadAhead characters past the
+// caret's line (Reach), hours of speech. A window stays as it is while the
+// caret stays where a reader put it, so that the offsets the reader holds
+// stay true as it reads on; once the reader has put the caret at the
+// window's end, the window moves on to start there, and a say all from the
+// caret goes on where the last one stopped.
+//
 // Call Follow before reading: every reading is of the window as last
 // followed, and the line boundaries are those of the layout given then.
 class AccessibleText {
  public:
   static constexpr std::uint64_t kWholeText = 1048576;
   static constexpr std::uint64_t kWindowLines = 100;
+  static constexpr std::uint64_t kReadAhead = kWholeText;
+
+  // How far past the caret's line the window reaches: kWindowLines lines,
+  // or kReadAhead characters, for a say all that reads on.
+  // Set before the first Follow.
+  enum class Reach { kLines, kReadAhead };
+  void SetReach(Reach reach) noexcept { reach_ = reach; }
 
   // Brings the window up to the area: its text, counted by version (which
   // must change whenever the text does), caret and layout. The model and
   // the layout must outlive the readings that follow.
   void Follow(const EditModel& model, const LineLayout& layout, std::uint64_t version);
+
+  // A reader has put the caret where it is now, through window offsets of
+  // the window as last followed, the text being at version: the window is
+  // kept while the caret stays there, and moves on to start at the caret
+  // when that is the window's end and the text goes on.
+  void ReaderPlacedCaret(std::uint64_t version);
 
   // The window: where it starts in the area's text, in characters, and its
   // text.
@@ -96,6 +118,10 @@ class AccessibleText {
  private:
   // The window for the caret from scratch: lines around it, or the whole text.
   void Center(std::uint64_t caretLine);
+  // The window for a reader that has read to its end: from caretLine on.
+  void MoveOn(std::uint64_t caretLine);
+  // The last line of a window that reaches past line as far as it reaches.
+  std::uint64_t LastLine(std::uint64_t line) const noexcept;
   void Read();
   // The character that holds offset, in window offsets: the one place that
   // knows what a character is.
@@ -104,6 +130,7 @@ class AccessibleText {
   // on its last line.
   std::uint64_t LayoutLineAt(int offset) const noexcept;
 
+  Reach reach_ = Reach::kLines;
   const EditModel* model_ = nullptr;
   const LineLayout* layout_ = nullptr;
   bool made_ = false;
@@ -115,6 +142,8 @@ class AccessibleText {
   std::uint64_t lines_ = 0;   // the window's lines then
   std::u16string text_;
   bool surrogates_ = false;  // whether text_ holds any pair
+  // Where a reader put the caret, while the window is kept for it.
+  std::optional<std::uint64_t> readerCaret_;
 
   std::u16string announced_;
   std::uint64_t announcedVersion_ = 0;

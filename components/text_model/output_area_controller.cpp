@@ -404,8 +404,18 @@ void OutputAreaController::MoveCaret(std::uint64_t to, bool extend) {
 }
 
 void OutputAreaController::Select(std::uint64_t anchor, std::uint64_t caret) {
+  Select(anchor, caret, false);
+}
+
+void OutputAreaController::SelectForReader(std::uint64_t anchor, std::uint64_t caret) {
+  Select(anchor, caret, true);
+}
+
+void OutputAreaController::Select(std::uint64_t anchor, std::uint64_t caret, bool byReader) {
   const bool selected = model_.HasSelection();
   model_.Select(anchor, caret);
+  // Before anything follows the caret: the reader's window stays.
+  if (byReader) offered_.ReaderPlacedCaret(textVersion_);
   desiredX_ = -1;
   CaretMoved(false, selected);
 }

@@ -221,6 +221,9 @@ class OutputAreaController {
   // --- Assistive technology
   // The text offered to it (accessible_text.h), brought up to the area.
   const AccessibleText& Offered() const;
+  // How far the offered window reaches, as the back end's readers read on
+  // (AccessibleText::Reach); before anything is offered.
+  void SetOfferedReach(AccessibleText::Reach reach) noexcept { offered_.SetReach(reach); }
   // What to tell it after the host heard of changes (OutputAreaHost::
   // AccessibilityChanged); afterwards all of it counts as told. A back end
   // asks whenever a reader may listen, and need not otherwise.
@@ -248,6 +251,10 @@ class OutputAreaController {
 
   // --- Edits as the user makes them, for assistive technology: undoable.
   void Select(std::uint64_t anchor, std::uint64_t caret);
+  // The same, set by a reader through offsets of the offered window, which
+  // it keeps as it is while the caret stays there
+  // (AccessibleText::ReaderPlacedCaret).
+  void SelectForReader(std::uint64_t anchor, std::uint64_t caret);
   // Replaces count characters at from; false, changing nothing, when the
   // result would not fit MaxLength.
   bool Replace(std::uint64_t from, std::uint64_t count, std::string_view text);
@@ -273,6 +280,7 @@ class OutputAreaController {
   // After the user moved the caret or edited: keep the caret in view,
   // repaint, tell the host and assistive technology.
   void CaretMoved(bool textChanged, bool selectionBefore);
+  void Select(std::uint64_t anchor, std::uint64_t caret, bool byReader);
   void MoveCaret(std::uint64_t to, bool extend);
   void MoveByLines(std::int64_t lines, bool extend);
   std::uint64_t LineEndForCaret(std::uint64_t line) const;

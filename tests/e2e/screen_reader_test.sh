@@ -5,7 +5,9 @@
 # speaks, the log's SPEECH OUTPUT lines, is what a blind user hears.
 #   screen_reader_test.sh PROGRAM              a short listing, the error box,
 #                                              typing
-#   screen_reader_test.sh PROGRAM full-range   the full 32-bit range
+#   screen_reader_test.sh PROGRAM full-range   the full 32-bit range, read
+#                                              line by line and by say all,
+#                                              and say all over 1..10^7
 set -euo pipefail
 program=$(realpath "$1")
 # The Qt the program runs on, as 604 for 6.4: what it can tell a reader.
@@ -53,15 +55,37 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Orca's settings: speech through speech-dispatcher, which finds no
-# synthesizer here but its dummy module (Orca logs what it speaks; with
-# speech off it would not speak its messages, an announcement among them),
-# no braille, and typed characters echoed from the text's own change events
-# rather than from the keys, so that the echo shows what the program tells.
+# Orca's settings: speech on (Orca logs what it speaks; with speech off it
+# speaks none of its messages, an announcement among them), no braille, and
+# typed characters echoed from the text's own change events rather than
+# from the keys, so that the echo shows what the program tells. Say all
+# needs a speech server too: Orca reads on line by line as each is spoken,
+# and puts the caret where the speech is; without one it reads a text
+# through at once and sets no caret. Speech goes to a speech-dispatcher of
+# the test's own (its socket in the test's runtime folder), whose one
+# synthesizer speaks each text silently in a fiftieth of a second, to a null
+# audio output (a module whose speech ends at once loses the end of one now
+# and then on a busy machine, and Orca waits for it for ever);
+# while the file "slow" is there, it speaks for minutes instead, once it
+# has made the file "speaking", so that a key can stop say all as a
+# listener stops it, in the middle of a line.
+mkdir -p "$work/home" "$work/config/speech-dispatcher/modules"
+echo "default_driver=null" >"$work/home/.libao"
+cat >"$work/config/speech-dispatcher/speechd.conf" <<EOF
+LogLevel 3
+LogDir "$work"
+AudioOutputMethod "libao"
+AddModule "silent" "sd_generic" "silent.conf"
+DefaultModule silent
+EOF
+cat >"$work/config/speech-dispatcher/modules/silent.conf" <<EOF
+GenericExecuteSynth "printf %s \'\$DATA\' >/dev/null; if test -e '$work/slow'; then touch '$work/speaking'; sleep 300; else sleep 0.02; fi"
+GenericLanguage "en" "en" "utf-8"
+AddVoice "en" "MALE1" "silent"
+EOF
 mkdir "$work/prefs"
-cat >"$work/prefs/user-settings.conf" <<'EOF'
-{"general": {"enableSpeech": true, "speechServerFactory": "orca.speechdispatcherfactory",
-             "enableBraille": false, "enableKeyEcho": false,
+cat >"$work/prefs/user-settings.conf" <<EOF
+{"general": {"enableSpeech": true, "enableBraille": false, "enableKeyEcho": false,
              "enableEchoByCharacter": true, "enableEchoByWord": false,
              "enableEchoBySentence": false, "firstStart": false},
  "pronunciations": {}, "keybindings": {},
@@ -153,6 +177,82 @@ earlier_line() {
 line_ends_with() { numbers_of "$SAID" && [[ $LAST -eq $1 ]] || { echo "read '$SAID'"; return 1; }; }
 line_starts_with() { numbers_of "$SAID" && [[ $FIRST -eq $1 ]] || { echo "read '$SAID'"; return 1; }; }
 
+# --- Say all ------------------------------------------------------------------------
+# Each line say all read, one a line: the utterances Orca hands the speech
+# server as it reads on, which its log shows as it makes them.
+read_aloud() {
+  tr -d '\r' <"$work/orca.log" 2>/dev/null | grep -a "SAY ALL: " |
+    sed -E "s/.*SAY ALL: .* '(.*)' \([0-9]+-[0-9]+, current: -?[0-9]+\)$/\1/" || true
+}
+at_least_read() { (($(read_aloud | tail -n +"$((read_before + 1))" | wc -l) >= $1)); }
+# The numbers read since say all started: in order, each one more than the
+# one before, from FIRST (LAST is the last); LINES is how many lines.
+read_in_order() {
+  local first=$1 numbers n expected
+  mapfile -t numbers < <(read_aloud | tail -n +"$((read_before + 1))" | grep -oE -- '-?[0-9]+')
+  LINES=$(read_aloud | tail -n +"$((read_before + 1))" | wc -l)
+  [[ ${#numbers[@]} -gt 0 ]] || { echo "say all read no number"; return 1; }
+  expected=$first
+  for n in "${numbers[@]}"; do
+    if [[ $n -ne $expected ]]; then
+      echo "say all read $n where $expected was due, in line $(read_aloud |
+        tail -n +"$((read_before + 1))" | grep -n -m 1 -- "$n" | cut -d: -f1) of $LINES"
+      return 1
+    fi
+    expected=$((n + 1))
+  done
+  LAST=${numbers[-1]}
+}
+# What the caret reads on from, through the accessibility bus: the rest of
+# its line, then the next line.
+caret_text() { /usr/bin/python3 "$here/caret_text.py" "$PROGRAM_PID"; }
+# The caret is where the speech stopped: at the start of the line being
+# spoken when the key came, or, between lines, past the last one spoken.
+caret_where_speech_stopped() {
+  local first numbers
+  CARET_TEXT=$(caret_text) || return 1
+  first=$(head -n 1 <<<"$CARET_TEXT" | grep -oE -- '-?[0-9]+' | head -n 1)
+  mapfile -t numbers < <(read_aloud | tail -n 1 | grep -oE -- '-?[0-9]+')
+  [[ -n "$first" && ${#numbers[@]} -gt 0 ]] &&
+    [[ $first -eq ${numbers[0]} || $first -eq $((numbers[-1] + 1)) ]]
+}
+# Utterances other than say all's that have digits, logged between say all's
+# first line since the mark and its last.
+said_during_say_all() {
+  tr -d '\r' <"$work/orca.log" | awk -v skip="$read_before" '
+    /SAY ALL: / { if (++lines > skip) { inside = 1; count += pending; pending = 0 }; next }
+    inside && /SPEECH OUTPUT: .*[0-9]/ { pending++ }
+    END { print count + 0 }'
+}
+# say_all FIRST LINES: KP_Add from the caret, at the start of a line whose
+# first number is FIRST, until at least LINES lines are read; then Ctrl
+# stops it, as it stops any speech.
+say_all() {
+  local first=$1 lines=$2 count after
+  read_before=$(read_aloud | wc -l)
+  rm -f "$work/slow" "$work/speaking"
+  xdotool key KP_Add
+  check "say all reads on, $lines lines and more" eventually 900 at_least_read "$lines"
+  # A line that takes its time to say, and Ctrl pressed as it is said.
+  touch "$work/slow"
+  check "a line is being said" eventually 120 test -e "$work/speaking"
+  xdotool key Control_L
+  check "Ctrl stops say all, the caret where the speech stopped" \
+    eventually 120 caret_where_speech_stopped
+  rm -f "$work/slow"
+  count=$(read_aloud | wc -l)
+  check "in order from $first, no number left out or read twice" read_in_order "$first"
+  echo "say all read $LINES lines, $first to $LAST; the caret reads on from:"
+  sed 's/^/  /' <<<"$CARET_TEXT"
+  check "nothing else is said meanwhile, no window that moved read as new text" \
+    test "$(said_during_say_all)" -eq 0
+  after=$(sed -n 2p <<<"$CARET_TEXT" | grep -oE -- '-?[0-9]+' | head -n 1)
+  press Down
+  check "Down then reads the line after the caret's" hear '[0-9]'
+  check "which starts with $after" line_starts_with "$after"
+  check "and say all has read no more" test "$(read_aloud | wc -l)" -eq "$count"
+}
+
 # --- Orca, then the program -------------------------------------------------------
 # Orca writes its debug log through a buffer, line by line only to a
 # terminal: so it writes to one, and script(1) copies what it writes to the
@@ -176,7 +276,8 @@ orca_listens() {
 # Starts Orca and waits until it listens. Returns 2 when Orca refused to run
 # beside another, 1 when it ended for another reason.
 start_orca() {
-  script -qfec "exec $isolate orca --debug-file /dev/tty -u '$work/prefs'" "$work/orca.log" \
+  script -qfec "exec env HOME='$work/home' XDG_CONFIG_HOME='$work/config' $isolate \
+    orca --debug-file /dev/tty -u '$work/prefs'" "$work/orca.log" \
     </dev/null >"$work/orca.out" 2>&1 &
   SCRIPT_PID=$!
   for ((i = 0; i < 100; i++)); do
@@ -307,12 +408,14 @@ where_am_i_in_the_listing() {
 # A say all (KP_Add) from the start reads on to LAST without a word of where
 # the caret is, whatever the caret and the position do meanwhile; Ctrl stops
 # it.
+said_aloud() { read_aloud | tail -n +"$((read_before + 1))" | grep -qE -- "(^|[^0-9])$1([^0-9]|\$)"; }
 say_all_without_the_position() {
   press ctrl+Home
   hear '[0-9]' || true
   local from=$said
+  read_before=$(read_aloud | wc -l)
   press KP_Add
-  check "say all reads the listing" hear "(^|[^0-9])$1([^0-9]|\$)" "${2:-60}"
+  check "say all reads the listing" eventually "${2:-60}" said_aloud "$1"
   press Control_L
   local during
   during=$(spoken | tail -n +"$((from + 1))" | grep -c 'ред [0-9]' || true)
@@ -479,7 +582,30 @@ if [[ "$part" == full-range ]]; then
   check "where am I in the middle says a line near the middle" where_am_i
   check "between two fifths and three fifths of $ALL" \
     test $((LINE * 5)) -gt $((ALL * 2)) -a $((LINE * 5)) -lt $((ALL * 3))
-  say_all_without_the_position "$(( -2147483648 + 60 ))" 120
+  # Say all from the first line, far past the window of lines offered
+  # around the caret.
+  check "Ctrl+Home reads the first line again" hold ctrl Home '[0-9]'
+  say_all -2147483648 2000
+
+  # 1..10^7, from a caret pages into it, in the middle of the offered window.
+  press Tab
+  check "Tab from the area reaches «Од»" hear '^Од text'
+  press ctrl+a
+  type_text 1
+  press Tab
+  press ctrl+a
+  type_text 10000000
+  press Tab
+  check "and «Почни»" hear '^Почни (push )?button'
+  press space
+  back_to_the_area 10000000 600
+  check "the area reads its first line" hear '^1  2  3 '
+  check "from 1" line_starts_with 1
+  # The caret at the start of each line, as it was on the first.
+  for ((page = 0; page < 12; page++)); do
+    check "Page Down reads a line a page on" later_line Next
+  done
+  say_all "$FIRST" 2000
 fi
 
 check "the program is still running" kill -0 "$PROGRAM_PID"

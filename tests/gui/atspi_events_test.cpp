@@ -19,6 +19,7 @@
 
 #include "app/Unit1.h"
 #include "components/qt/rich_edit.h"
+#include "components/text_model/accessible_text.h"
 #include "gui_test_support.h"
 #include "listing/area_text.h"
 
@@ -348,7 +349,10 @@ class AtspiEventsTest : public QObject {
         HeardFrom([&] { area->SetText(Listing(-2147483647 - 1, 2147483647)); });
     const int count =
         QAccessible::queryAccessibleInterface(area)->textInterface()->characterCount();
-    QVERIFY2(count > 0 && count < 100000, qPrintable(QString::number(count)));
+    // Lines around the caret, or, where readers stop at the window's end,
+    // reaching far ahead.
+    QVERIFY2(count > 0 && count < int(text_model::AccessibleText::kReadAhead) + 100000,
+             qPrintable(QString::number(count)));
     const std::vector<Heard> changes = TextChanges(heard);
     QVERIFY2(changes.size() == 2 && changes[0].kind == u"delete" && changes[1].kind == u"insert",
              Describe(heard).constData());

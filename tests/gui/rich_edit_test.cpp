@@ -173,6 +173,8 @@ Qt::KeyboardModifiers QtModifiers(unsigned modifiers) {
 }
 
 std::uint64_t TRichEditAccessibleLines() { return text_model::AccessibleText::kWindowLines; }
+// More than a window of the full range holds.
+std::uint64_t WindowReach() { return text_model::AccessibleText::kReadAhead + 100000; }
 
 }  // namespace
 
@@ -589,9 +591,10 @@ class RichEditTest : public QObject {
     QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(area)->textInterface();
     const std::uint64_t offset = std::uint64_t{1} << 32;
     area->Controller().Select(offset, offset);
-    // A window of whole lines, the caret's among them.
+    // A window of whole lines, the caret's among them: lines on each side,
+    // or, where readers stop at its end, reaching far ahead.
     const int count = text->characterCount();
-    QVERIFY2(count > 0 && count < 100000, qPrintable(QString::number(count)));
+    QVERIFY2(count > 0 && count < int(WindowReach()), qPrintable(QString::number(count)));
     const int caret = text->cursorPosition();
     QCOMPARE(text->text(caret, caret + 12), QString::fromStdString(area->Text().Read(offset, 12)));
     const std::uint64_t line = area->Controller().Layout().LineOf(offset);

@@ -380,6 +380,126 @@ TEST(AccessibleTextTest, ANewListingIsOneChange) {
   EXPECT_LT(full->inserted.size(), 100u * 201);
 }
 
+// --- A reader reading on -----------------------------------------------------
+
+// Say all as Orca's: from the caret, the line at each offset in turn, the
+// caret put at each line's start as it is scrolled into view and at its end
+// once spoken, the length read once, to the window's end; then, pressed
+// again, from the caret once more, as often as it takes.
+struct SayAllCase {
+  const char* name;
+  std::int32_t lower, upper;
+  AccessibleText::Reach reach;
+  double from;           // where the caret starts, as a share of the lines
+  std::size_t lines;     // as many read at most
+  std::size_t expected;  // as many read
+  std::size_t sayAlls;   // in as many say alls
+};
+
+class SayAllTest : public testing::TestWithParam<SayAllCase> {};
+
+TEST_P(SayAllTest, ReadsOnInOrderAndLeavesTheCaretWhereItStopped) {
+  const SayAllCase& c = GetParam();
+  listing::AreaText text;
+  text.AppendListing({c.lower, c.upper});
+  Area area(std::move(text));
+  area.offered.SetReach(c.reach);
+  const std::uint64_t firstLine =
+      static_cast<std::uint64_t>(c.from * static_cast<double>(area.layout.LineCount() - 1));
+  area.model.MoveCaret(area.layout.LineStart(firstLine), false);
+  // As the controller's SelectForReader does it.
+  const auto place = [&area](int offset) {
+    const std::uint64_t at = area.Follow().ToArea(offset);
+    area.model.Select(at, at);
+    area.offered.ReaderPlacedCaret(area.version);
+  };
+  std::u16string heard;
+  std::size_t read = 0;
+  std::size_t sayAlls = 0;
+  Range last;
+  while (read < c.lines) {
+    int offset = area.Follow().Caret();
+    const int length = area.Follow().Length();
+    if (offset >= length) break;  // the text's end
+    ++sayAlls;
+    (void)area.offered.TakeChange();
+    while (offset < length && read < c.lines) {
+      const AccessibleText& offered = area.Follow();
+      last = offered.At(Unit::kLine, offset);
+      heard += offered.Text().substr(last.start, last.end - last.start);
+      ++read;
+      place(last.start);
+      // The user stops the last line as it is spoken, at its second word.
+      place(read < c.lines ? last.end : last.start + 3);
+      offset = last.end;
+    }
+    const std::optional<Change> moved = area.offered.TakeChange();
+    EXPECT_TRUE(!moved || !moved->edited) << c.name << ": a window that moved is no edit";
+  }
+  EXPECT_EQ(read, c.expected) << c.name;
+  EXPECT_EQ(sayAlls, c.sayAlls) << c.name;
+  const std::uint64_t start = area.layout.LineStart(firstLine);
+  EXPECT_EQ(heard, area.Read(start, heard.size()))
+      << c.name << ": in order, none twice or left out";
+  const std::uint64_t stopped =
+      start + heard.size() - (read < c.lines ? 0 : last.end - last.start - 3);
+  EXPECT_EQ(area.model.Caret(), stopped) << c.name << ": the caret where the reading stopped";
+  // The user's keys follow the caret again.
+  area.model.MoveCaret(area.model.Caret() + 200 * 100, false);
+  const AccessibleText& moved = area.Follow();
+  EXPECT_EQ(moved.ToArea(moved.Caret()), area.model.Caret()) << c.name;
+}
+
+constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+using Reach = AccessibleText::Reach;
+
+INSTANTIATE_TEST_SUITE_P(
+    Readers, SayAllTest,
+    testing::Values(
+        // 101 lines from the window's first, then a window from where it
+        // stopped each time.
+        SayAllCase{"the full range from its start", kMin, kMax, Reach::kLines, 0, 2500, 2500, 13},
+        SayAllCase{"the full range from its middle", kMin, kMax, Reach::kLines, 0.5, 2500, 2500,
+                   13},
+        SayAllCase{"1..10^7 from a third", 1, 10'000'000, Reach::kLines, 0.33, 2500, 2500, 13},
+        SayAllCase{"the full range to its end", kMin, kMax, Reach::kLines, 1, 2500, 1, 1},
+        // A million characters ahead: thousands of lines in one.
+        SayAllCase{"far ahead", kMin, kMax, Reach::kReadAhead, 0.5, 20000, 20000, 2},
+        SayAllCase{"1..10^7, far ahead", 1, 10'000'000, Reach::kReadAhead, 0.2, 2500, 2500, 1}),
+    [](const testing::TestParamInfo<SayAllCase>& info) {
+      return "Case" + std::to_string(info.index);
+    });
+
+TEST(AccessibleTextTest, AWindowKeptForAReaderMovesWithTheUsersCaret) {
+  Area area(FullRange());
+  const std::uint64_t line = 1'000'000;
+  area.model.MoveCaret(area.layout.LineStart(line), false);
+  const std::uint64_t base = area.Follow().Base();
+  // 90 lines on, out of the middle half: kept while the reader's caret stays.
+  const std::uint64_t readerAt = area.layout.LineStart(line + 90);
+  area.model.Select(readerAt, readerAt);
+  area.offered.ReaderPlacedCaret(area.version);
+  EXPECT_EQ(area.Follow().Base(), base);
+  // The user's next step moves it around the caret.
+  area.model.MoveCaret(readerAt + 1, false);
+  EXPECT_EQ(area.Follow().Base(), area.layout.LineStart(line + 90 - 100));
+  // So does an edit.
+  area.model.Select(readerAt, readerAt);
+  area.offered.ReaderPlacedCaret(area.version);
+  area.model.Erase(false);
+  area.Changed();
+  EXPECT_EQ(area.Follow().ToArea(area.offered.Caret()), readerAt);
+  // A reader's caret at the window's end of a text that ends there: nothing
+  // moves.
+  area.model.MoveCaret(area.model.Length(), false);
+  const AccessibleText& atEnd = area.Follow();
+  const std::uint64_t lastBase = atEnd.Base();
+  area.model.Select(area.model.Length(), area.model.Length());
+  area.offered.ReaderPlacedCaret(area.version);
+  EXPECT_EQ(area.Follow().Base(), lastBase);
+}
+
 }  // namespace
 
 // Changes in failure messages, as text.

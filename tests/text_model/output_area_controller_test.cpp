@@ -1316,6 +1316,31 @@ TEST_F(OutputAreaControllerTest, TheCaretPositionIsToldWhenItReadsOtherwise) {
   EXPECT_TRUE(area.TakeAccessibilityNews(host.accessibility.back()).positionChanged);
 }
 
+TEST_F(OutputAreaControllerTest, AReadersCaretKeepsTheWindowAndAtItsEndMovesItOn) {
+  SetText(Listing(1, 300000));
+  area.TakeAccessibilityNews(OutputAreaHost::kTextChanged);
+  const std::uint64_t middle = area.Layout().LineStart(10000);
+  area.Select(middle, middle);
+  const std::uint64_t base = area.Offered().Base();
+  const std::uint64_t end = area.Offered().ToArea(area.Offered().Length());
+  // A reader's caret near the window's end: the window stays.
+  area.SelectForReader(end - 5, end - 5);
+  EXPECT_EQ(area.Offered().Base(), base);
+  // Moved by the user from there, the window follows it.
+  area.Select(end - 10, end - 10);
+  EXPECT_GT(area.Offered().Base(), base);
+  // A reader's caret at the window's end: the window starts there, and that
+  // is no edit to tell of.
+  const std::uint64_t next = area.Offered().ToArea(area.Offered().Length());
+  area.TakeAccessibilityNews(host.accessibility.back());
+  area.SelectForReader(next, next);
+  EXPECT_EQ(area.Offered().Base(), next);
+  EXPECT_EQ(area.Offered().Caret(), 0);
+  const AccessibilityNews news = area.TakeAccessibilityNews(host.accessibility.back());
+  EXPECT_TRUE(news.caretMoved);
+  EXPECT_TRUE(!news.text || !news.text->edited);
+}
+
 TEST_F(OutputAreaControllerTest, PaintedLinesCarryTheSelectionAndTheCaret) {
   // At 10 characters a line: "12  345  " / "-6  789" .
   host.width = 10 * kCharacterWidth + 2 * OutputAreaController::kMargin;
