@@ -164,7 +164,7 @@ std::optional<LRESULT> OutputAreaWindow::WindowMessage(UINT message, WPARAM wPar
     }
     case WM_NCPAINT:
       framePainting_ = false;
-      break;  // the system's frame and bar
+      return std::nullopt;  // the system's frame and bar
     case WM_ERASEBKGND:
       return 1;  // painted with the lines, never blank first
     case WM_DESTROY:
@@ -406,9 +406,35 @@ void OutputAreaWindow::SetScrollBar(const text_model::ScrollBarState& bar) {
   info.nMax = bar.range + bar.page - 1;
   info.nPage = static_cast<UINT>(bar.page);
   info.nPos = bar.position;
+  if (framePainting_) {
+    SetScrollInfo(window_, SB_VERT, &info, FALSE);
+    return;
+  }
   // Each drawing of the bar costs more than the key that moved it under
-  // Wine's visual style (a bar's height of stretched images).
-  SetScrollInfo(window_, SB_VERT, &info, framePainting_ ? FALSE : TRUE);
+  // Wine's visual style (its arrows and track are stretched images), so
+  // the bar is drawn again only when its thumb moves by a pixel: on a long
+  // text a page is a small share of one.
+  const std::optional<BarDrawing> before = DrawnBar();
+  SetScrollInfo(window_, SB_VERT, &info, FALSE);
+  const std::optional<BarDrawing> after = DrawnBar();
+  if (before && after && *before == *after) return;
+  RECT shown = after ? after->bounds : RECT{};
+  MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&shown), 2);
+  // Drawn with the next paint, with the lines the same change moved.
+  RedrawWindow(window_, after ? &shown : nullptr, nullptr,
+               RDW_FRAME | RDW_INVALIDATE | RDW_NOCHILDREN);
+}
+
+std::optional<OutputAreaWindow::BarDrawing> OutputAreaWindow::DrawnBar() const {
+  SCROLLBARINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetScrollBarInfo(window_, OBJID_VSCROLL, &info)) return std::nullopt;
+  BarDrawing drawing;
+  drawing.bounds = info.rcScrollBar;
+  drawing.thumbTop = info.xyThumbTop;
+  drawing.thumbBottom = info.xyThumbBottom;
+  std::copy(std::begin(info.rgstate), std::end(info.rgstate), std::begin(drawing.states));
+  return drawing;
 }
 
 void OutputAreaWindow::RequestRefresh() {
