@@ -752,6 +752,24 @@ TEST_P(FullRange, TheBarShowsWhereTheViewIsAfterEveryKeyAndScroll) {
                  MAKELPARAM(over.x, over.y));
     Pump();
   };
+  const auto dragToTheMiddle = [this] {
+    SCROLLBARINFO bar{};
+    bar.cbSize = sizeof bar;
+    ASSERT_TRUE(GetScrollBarInfo(area->Handle(), OBJID_VSCROLL, &bar));
+    const int x = (bar.rcScrollBar.left + bar.rcScrollBar.right) / 2;
+    const POINT thumb{x, bar.rcScrollBar.top + (bar.xyThumbTop + bar.xyThumbBottom) / 2};
+    const int middle = (bar.rcScrollBar.top + bar.rcScrollBar.bottom) / 2;
+    Send({MouseInput(MOUSEEVENTF_MOVE, thumb), MouseInput(MOUSEEVENTF_LEFTDOWN),
+          MouseInput(MOUSEEVENTF_MOVE, POINT{x, middle}), MouseInput(MOUSEEVENTF_LEFTUP),
+          MouseInput(MOUSEEVENTF_MOVE, POINT{x - 100, middle})});
+  };
+  const auto widenByAPixel = [this] {
+    RECT now{};
+    GetWindowRect(area->Handle(), &now);
+    SetWindowPos(area->Handle(), nullptr, 0, 0, now.right - now.left + 1, now.bottom - now.top,
+                 SWP_NOMOVE | SWP_NOZORDER);
+    Pump();
+  };
   const auto keys = [this](const char* sequence) { return [this, sequence] { Keys(sequence); }; };
   const struct {
     const char* name;
@@ -769,6 +787,8 @@ TEST_P(FullRange, TheBarShowsWhereTheViewIsAfterEveryKeyAndScroll) {
       {"Ctrl+A Delete", keys("Ctrl+A Delete")},
       {"Ctrl+Z", keys("Ctrl+Z")},
       {"Ctrl+Home again", keys("Ctrl+Home")},
+      {"a pixel wider", widenByAPixel},
+      {"the thumb dragged to the middle", dragToTheMiddle},
   };
   std::vector<COLORREF> atEnd;
   std::vector<COLORREF> atStart;
@@ -784,6 +804,10 @@ TEST_P(FullRange, TheBarShowsWhereTheViewIsAfterEveryKeyAndScroll) {
     EXPECT_EQ(bar.nMax - bar.nMin, expected.range + expected.page - 1) << step.name;
     EXPECT_EQ(bar.nPage, static_cast<UINT>(expected.page)) << step.name;
     EXPECT_EQ(bar.nPos, expected.position) << step.name;
+    RECT size{};
+    GetWindowRect(area->Handle(), &size);
+    SetWindowPos(reference, nullptr, 0, 0, size.right - size.left, size.bottom - size.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     SCROLLINFO same = bar;
     same.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
     SetScrollInfo(reference, SB_VERT, &same, TRUE);
