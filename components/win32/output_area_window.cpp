@@ -162,9 +162,6 @@ std::optional<LRESULT> OutputAreaWindow::WindowMessage(UINT message, WPARAM wPar
       Paint(reinterpret_cast<HDC>(wParam), client);
       return 0;
     }
-    case WM_NCPAINT:
-      framePainting_ = false;
-      return std::nullopt;  // the system's frame and bar
     case WM_ERASEBKGND:
       return 1;  // painted with the lines, never blank first
     case WM_DESTROY:
@@ -396,7 +393,6 @@ void OutputAreaWindow::SetScrollBar(const text_model::ScrollBarState& bar) {
   if (window_ == nullptr || (scrollBars_ != ssVertical && scrollBars_ != ssBoth)) return;
   // Setting the bar redraws it, a cost worth saving when nothing changed.
   if (shownBar_ == bar) return;
-  if (!shownBar_ || (shownBar_->range > 0) != (bar.range > 0)) framePainting_ = true;
   shownBar_ = bar;
   // The bar hides itself while its page covers its range.
   SCROLLINFO info{};
@@ -406,21 +402,20 @@ void OutputAreaWindow::SetScrollBar(const text_model::ScrollBarState& bar) {
   info.nMax = bar.range + bar.page - 1;
   info.nPage = static_cast<UINT>(bar.page);
   info.nPos = bar.position;
-  if (framePainting_) {
-    SetScrollInfo(window_, SB_VERT, &info, FALSE);
-    return;
-  }
   // Each drawing of the bar costs more than the key that moved it under
   // Wine's visual style (its arrows and track are stretched images), so
-  // the bar is drawn again only when its thumb moves by a pixel: on a long
-  // text a page is a small share of one.
+  // the bar is set without drawing and drawn again only when what the
+  // system draws of it changed: on a long text a page moves the thumb by
+  // a small share of a pixel.
   const std::optional<BarDrawing> before = DrawnBar();
   SetScrollInfo(window_, SB_VERT, &info, FALSE);
   const std::optional<BarDrawing> after = DrawnBar();
   if (before && after && *before == *after) return;
   RECT shown = after ? after->bounds : RECT{};
   MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&shown), 2);
-  // Drawn with the next paint, with the lines the same change moved.
+  // Drawn with the next paint, with the lines the same change moved, and
+  // with the frame when the bar came or went: once, however often the
+  // figures changed meanwhile.
   RedrawWindow(window_, after ? &shown : nullptr, nullptr,
                RDW_FRAME | RDW_INVALIDATE | RDW_NOCHILDREN);
 }

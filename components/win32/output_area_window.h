@@ -169,10 +169,6 @@ class OutputAreaWindow final : public OutputAreaSurface<OutputAreaWindow>,
   bool thumbTracking_ = false;  // the scroll bar's thumb is being dragged
   // What the vertical bar was last set to: setting it may redraw it.
   std::optional<text_model::ScrollBarState> shownBar_;
-  // The bar came or went, which changed the frame: the system draws the
-  // frame, bar and all, with its next WM_NCPAINT, so the bar's settings
-  // until then need no drawing of their own.
-  bool framePainting_ = false;
   wchar_t highSurrogate_ = 0;  // the first half of a typed pair
   WPARAM menuKey_ = 0;         // the key that opened the context menu, until it is up
 

@@ -789,6 +789,10 @@ TEST_P(FullRange, TheBarShowsWhereTheViewIsAfterEveryKeyAndScroll) {
       {"Ctrl+Home again", keys("Ctrl+Home")},
       {"a pixel wider", widenByAPixel},
       {"the thumb dragged to the middle", dragToTheMiddle},
+      // The drop sets the bar again: the keys after it draw it still.
+      {"PgDown after the drag", keys("PgDown")},
+      {"Ctrl+End after the drag", keys("Ctrl+End")},
+      {"Ctrl+Home after the drag", keys("Ctrl+Home")},
   };
   std::vector<COLORREF> atEnd;
   std::vector<COLORREF> atStart;
