@@ -1,6 +1,7 @@
 // Times of the Windows output area on the full 32-bit range, as the user
 // meets them: taking a command's text, repainting, the keys that go far, a
-// step and a click, an edit of the whole text, a relayout; what a screen
+// step and a click, an edit of the whole text, a relayout (the keys of a
+// sequence also each on its own); what a screen
 // reader reads after a key, beside a system EDIT read the same way. Each is
 // the median of several runs, in milliseconds, the paint it causes included.
 // Then ListRange per number into the area, beside the same listing into an
@@ -93,6 +94,25 @@ void Report(
   std::printf("%-52s %10.3f ms\n", name, times[times.size() / 2]);
 }
 
+// Each key of a sequence on its own: the sequence runs again and again, so
+// that each key starts where the one before it left the area, and each
+// key's median is shown.
+void ReportEach(int runs, const std::vector<std::pair<const char*, std::vector<WORD>>>& keys) {
+  std::vector<std::vector<double>> times(keys.size());
+  for (int run = 0; run < runs; ++run) {
+    for (std::size_t key = 0; key < keys.size(); ++key) {
+      const double start = Now();
+      Keys(keys[key].second);
+      times[key].push_back(Now() - start);
+    }
+  }
+  for (std::size_t key = 0; key < keys.size(); ++key) {
+    std::sort(times[key].begin(), times[key].end());
+    const std::string name = std::string("  of which ") + keys[key].first;
+    std::printf("%-52s %10.3f ms\n", name.c_str(), times[key][times[key].size() / 2]);
+  }
+}
+
 listing::AreaText Listing(std::int32_t lower, std::int32_t upper) {
   listing::AreaText text;
   text.AppendListing({lower, upper});
@@ -170,6 +190,7 @@ int main() {
     Keys({VK_CONTROL, VK_END});
     Keys({VK_CONTROL, VK_HOME});
   });
+  ReportEach(15, {{"Ctrl+End", {VK_CONTROL, VK_END}}, {"Ctrl+Home", {VK_CONTROL, VK_HOME}}});
   Report(
       "a typed character at the start (full range)", 15,
       [] {
@@ -198,6 +219,8 @@ int main() {
     Keys({VK_DELETE});
     Keys({VK_CONTROL, 'Z'});
   });
+  ReportEach(
+      15, {{"Ctrl+A", {VK_CONTROL, 'A'}}, {"Delete", {VK_DELETE}}, {"Ctrl+Z", {VK_CONTROL, 'Z'}}});
   Report("resize by one pixel: relayout and paint (full range)", 15, [] {
     static int grow = 1;
     RECT bounds;

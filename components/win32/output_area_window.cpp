@@ -162,9 +162,6 @@ std::optional<LRESULT> OutputAreaWindow::WindowMessage(UINT message, WPARAM wPar
       Paint(reinterpret_cast<HDC>(wParam), client);
       return 0;
     }
-    case WM_NCPAINT:
-      framePainting_ = false;
-      break;  // the system's frame and bar
     case WM_ERASEBKGND:
       return 1;  // painted with the lines, never blank first
     case WM_DESTROY:
@@ -396,7 +393,6 @@ void OutputAreaWindow::SetScrollBar(const text_model::ScrollBarState& bar) {
   if (window_ == nullptr || (scrollBars_ != ssVertical && scrollBars_ != ssBoth)) return;
   // Setting the bar redraws it, a cost worth saving when nothing changed.
   if (shownBar_ == bar) return;
-  if (!shownBar_ || (shownBar_->range > 0) != (bar.range > 0)) framePainting_ = true;
   shownBar_ = bar;
   // The bar hides itself while its page covers its range.
   SCROLLINFO info{};
@@ -407,8 +403,33 @@ void OutputAreaWindow::SetScrollBar(const text_model::ScrollBarState& bar) {
   info.nPage = static_cast<UINT>(bar.page);
   info.nPos = bar.position;
   // Each drawing of the bar costs more than the key that moved it under
-  // Wine's visual style (a bar's height of stretched images).
-  SetScrollInfo(window_, SB_VERT, &info, framePainting_ ? FALSE : TRUE);
+  // Wine's visual style (its arrows and track are stretched images), so
+  // the bar is set without drawing and drawn again only when what the
+  // system draws of it changed: on a long text a page moves the thumb by
+  // a small share of a pixel.
+  const std::optional<BarDrawing> before = DrawnBar();
+  SetScrollInfo(window_, SB_VERT, &info, FALSE);
+  const std::optional<BarDrawing> after = DrawnBar();
+  if (before && after && *before == *after) return;
+  RECT shown = after ? after->bounds : RECT{};
+  MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&shown), 2);
+  // Drawn with the next paint, with the lines the same change moved, and
+  // with the frame when the bar came or went: once, however often the
+  // figures changed meanwhile.
+  RedrawWindow(window_, after ? &shown : nullptr, nullptr,
+               RDW_FRAME | RDW_INVALIDATE | RDW_NOCHILDREN);
+}
+
+std::optional<OutputAreaWindow::BarDrawing> OutputAreaWindow::DrawnBar() const {
+  SCROLLBARINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetScrollBarInfo(window_, OBJID_VSCROLL, &info)) return std::nullopt;
+  BarDrawing drawing;
+  drawing.bounds = info.rcScrollBar;
+  drawing.thumbTop = info.xyThumbTop;
+  drawing.thumbBottom = info.xyThumbBottom;
+  std::copy(std::begin(info.rgstate), std::end(info.rgstate), std::begin(drawing.states));
+  return drawing;
 }
 
 void OutputAreaWindow::RequestRefresh() {

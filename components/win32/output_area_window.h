@@ -2,7 +2,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -117,6 +119,21 @@ class OutputAreaWindow final : public OutputAreaSurface<OutputAreaWindow>,
   void CaretMoved() override;
   void AccessibilityChanged(unsigned changes) override;
 
+  // What the system draws of the vertical bar, in screen coordinates: the
+  // same figures, the same pixels.
+  struct BarDrawing {
+    RECT bounds{};
+    int thumbTop = 0;
+    int thumbBottom = 0;
+    DWORD states[CCHILDREN_SCROLLBAR + 1]{};
+    friend bool operator==(const BarDrawing& a, const BarDrawing& b) {
+      return EqualRect(&a.bounds, &b.bounds) && a.thumbTop == b.thumbTop &&
+             a.thumbBottom == b.thumbBottom &&
+             std::equal(std::begin(a.states), std::end(a.states), std::begin(b.states));
+    }
+  };
+  std::optional<BarDrawing> DrawnBar() const;
+
   void OnPaint();
   void OnVerticalScroll(int request);
   bool OnKeyDown(WPARAM key);
@@ -148,12 +165,8 @@ class OutputAreaWindow final : public OutputAreaSurface<OutputAreaWindow>,
   text_model::OutputAreaController controller_;
   bool refreshPosted_ = false;
   bool thumbTracking_ = false;  // the scroll bar's thumb is being dragged
-  // What the vertical bar was last set to: setting it redraws it.
+  // What the vertical bar was last set to: setting it may redraw it.
   std::optional<text_model::ScrollBarState> shownBar_;
-  // The bar came or went, which changed the frame: the system draws the
-  // frame, bar and all, with its next WM_NCPAINT, so the bar's settings
-  // until then need no drawing of their own.
-  bool framePainting_ = false;
   wchar_t highSurrogate_ = 0;  // the first half of a typed pair
   WPARAM menuKey_ = 0;         // the key that opened the context menu, until it is up
 

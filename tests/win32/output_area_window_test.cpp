@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +26,7 @@
 
 #include "components/text_model/copy_limit.h"
 #include "components/text_model/output_area_commands.h"
+#include "components/text_model/scrolling.h"
 #include "components/win32/output_area_drop_target.h"
 #include "components/win32/output_area_probe.h"
 #include "components/win32/wide_text.h"
@@ -705,6 +707,128 @@ TEST_P(FullRange, DraggingTheThumbToTheMiddleShowsTheMiddle) {
   const std::uint64_t start = area->Controller().Layout().LineStart(top);
   const std::wstring text = area->LineText(top);
   EXPECT_EQ(Narrowed(text), area->Text().Read(start, text.size()));
+}
+
+// What the window shows of the vertical bar now, read from the screen.
+std::vector<COLORREF> ShownBar(HWND window) {
+  SCROLLBARINFO bar{};
+  bar.cbSize = sizeof bar;
+  if (!GetScrollBarInfo(window, OBJID_VSCROLL, &bar)) return {};
+  RECT frame{};
+  GetWindowRect(window, &frame);
+  const int width = bar.rcScrollBar.right - bar.rcScrollBar.left;
+  const int height = bar.rcScrollBar.bottom - bar.rcScrollBar.top;
+  if (width <= 0 || height <= 0) return {};
+  Canvas canvas(width, height);
+  HDC dc = GetWindowDC(window);
+  BitBlt(canvas.Dc(), 0, 0, width, height, dc, bar.rcScrollBar.left - frame.left,
+         bar.rcScrollBar.top - frame.top, SRCCOPY);
+  ReleaseDC(window, dc);
+  return canvas.Rows(0, height);
+}
+
+// After each key and scroll the bar holds the controller's figures and
+// shows them: what it shows is what the system draws of them in a window of
+// its own of the same size, off to the side.
+TEST_P(FullRange, TheBarShowsWhereTheViewIsAfterEveryKeyAndScroll) {
+  RECT bounds{};
+  GetWindowRect(area->Handle(), &bounds);
+  HWND reference =
+      CreateWindowExW(WS_EX_CLIENTEDGE | WS_EX_NOACTIVATE, kHostClass, L"", WS_POPUP | WS_VSCROLL,
+                      800, 100, bounds.right - bounds.left, bounds.bottom - bounds.top, nullptr,
+                      nullptr, GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(reference, nullptr);
+  ShowWindow(reference, SW_SHOWNOACTIVATE);
+  Pump();
+  ASSERT_EQ(GetFocus(), area->Handle());
+  const auto lineDown = [this] {
+    SendMessageW(area->Handle(), WM_VSCROLL, SB_LINEDOWN, 0);
+    Pump();
+  };
+  const auto wheelDown = [this] {
+    const POINT over =
+        OnScreen(CenterOf(area->Controller().Layout().LineStart(area->Controller().TopLine())));
+    SendMessageW(area->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)),
+                 MAKELPARAM(over.x, over.y));
+    Pump();
+  };
+  const auto dragToTheMiddle = [this] {
+    SCROLLBARINFO bar{};
+    bar.cbSize = sizeof bar;
+    ASSERT_TRUE(GetScrollBarInfo(area->Handle(), OBJID_VSCROLL, &bar));
+    const int x = (bar.rcScrollBar.left + bar.rcScrollBar.right) / 2;
+    const POINT thumb{x, bar.rcScrollBar.top + (bar.xyThumbTop + bar.xyThumbBottom) / 2};
+    const int middle = (bar.rcScrollBar.top + bar.rcScrollBar.bottom) / 2;
+    Send({MouseInput(MOUSEEVENTF_MOVE, thumb), MouseInput(MOUSEEVENTF_LEFTDOWN),
+          MouseInput(MOUSEEVENTF_MOVE, POINT{x, middle}), MouseInput(MOUSEEVENTF_LEFTUP),
+          MouseInput(MOUSEEVENTF_MOVE, POINT{x - 100, middle})});
+  };
+  const auto widenByAPixel = [this] {
+    RECT now{};
+    GetWindowRect(area->Handle(), &now);
+    SetWindowPos(area->Handle(), nullptr, 0, 0, now.right - now.left + 1, now.bottom - now.top,
+                 SWP_NOMOVE | SWP_NOZORDER);
+    Pump();
+  };
+  const auto keys = [this](const char* sequence) { return [this, sequence] { Keys(sequence); }; };
+  const struct {
+    const char* name;
+    std::function<void()> action;
+  } steps[] = {
+      {"Ctrl+End", keys("Ctrl+End")},
+      {"Ctrl+Home", keys("Ctrl+Home")},
+      {"PgDown", keys("PgDown")},
+      {"PgDown again", keys("PgDown")},
+      {"a line down by the bar", lineDown},
+      {"a notch of the wheel", wheelDown},
+      {"Ctrl+End again", keys("Ctrl+End")},
+      {"PgUp", keys("PgUp")},
+      {"Up", keys("Up")},
+      {"Ctrl+A Delete", keys("Ctrl+A Delete")},
+      {"Ctrl+Z", keys("Ctrl+Z")},
+      {"Ctrl+Home again", keys("Ctrl+Home")},
+      {"a pixel wider", widenByAPixel},
+      {"the thumb dragged to the middle", dragToTheMiddle},
+      // The drop sets the bar again: the keys after it draw it still.
+      {"PgDown after the drag", keys("PgDown")},
+      {"Ctrl+End after the drag", keys("Ctrl+End")},
+      {"Ctrl+Home after the drag", keys("Ctrl+Home")},
+  };
+  std::vector<COLORREF> atEnd;
+  std::vector<COLORREF> atStart;
+  for (const auto& step : steps) {
+    step.action();
+    const text_model::OutputAreaController& view = area->Controller();
+    const text_model::ScrollBarState expected = text_model::ScrollBarFor(
+        view.TopLine(), view.Layout().LineCount(), view.VisibleLineCount());
+    const bool shown = (GetWindowLongW(area->Handle(), GWL_STYLE) & WS_VSCROLL) != 0;
+    EXPECT_EQ(shown, expected.range > 0) << step.name;
+    if (!shown) continue;
+    const SCROLLINFO bar = ScrollBar();
+    EXPECT_EQ(bar.nMax - bar.nMin, expected.range + expected.page - 1) << step.name;
+    EXPECT_EQ(bar.nPage, static_cast<UINT>(expected.page)) << step.name;
+    EXPECT_EQ(bar.nPos, expected.position) << step.name;
+    RECT size{};
+    GetWindowRect(area->Handle(), &size);
+    SetWindowPos(reference, nullptr, 0, 0, size.right - size.left, size.bottom - size.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SCROLLINFO same = bar;
+    same.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    SetScrollInfo(reference, SB_VERT, &same, TRUE);
+    Pump();
+    const std::vector<COLORREF> drawn = ShownBar(reference);
+    ASSERT_FALSE(drawn.empty()) << step.name;
+    EXPECT_TRUE(ShownBar(area->Handle()) == drawn)
+        << step.name << ": the bar shows other figures than it holds";
+    if (view.TopLine() == 0) atStart = drawn;
+    if (view.TopLine() ==
+        text_model::MaxTopLine(view.Layout().LineCount(), view.VisibleLineCount())) {
+      atEnd = drawn;
+    }
+  }
+  DestroyWindow(reference);
+  // The pixels read are the bar's: its thumb is elsewhere at the end.
+  EXPECT_FALSE(atStart.empty() || atEnd.empty() || atStart == atEnd);
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, FullRange, ::testing::Values(473, 120),
