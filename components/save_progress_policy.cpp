@@ -34,6 +34,23 @@ void SaveProgressPolicy::Run(std::uint64_t total, const SaveWorker::Save& save,
   SaveWorker worker(total, save, [&window] { window.Wake(); });
   std::uint64_t shown = 0;  // the reports the window has seen
   bool allWritten = false;  // only the sync and the rename are left: no window opens
+  const auto present = [&](const SaveWorker::Progress& now) {
+    shown = now.reports;
+    switch (Report(now.written, now.total)) {
+      case Step::kStop:
+      case Step::kNone:
+        return;
+      case Step::kOpen:
+        window.Open();
+        break;
+      case Step::kDropCancel:
+        window.DropCancel();
+        break;
+      case Step::kShow:
+        break;
+    }
+    window.Show(Label(now.written, now.total), Steps(now.written, now.total));
+  };
   while (!worker.Done()) {
     if (ending_) {
       // Nothing more shows; the save ends as its reports stop it, or runs
@@ -60,21 +77,13 @@ void SaveProgressPolicy::Run(std::uint64_t total, const SaveWorker::Save& save,
     // Once cancelled, only what the save reports after it met the stop
     // shows: a save that can stop ends with nothing more to show.
     if (cancelled_ && !now.pastStop) continue;
-    shown = now.reports;
-    switch (Report(now.written, now.total)) {
-      case Step::kStop:
-      case Step::kNone:
-        continue;
-      case Step::kOpen:
-        window.Open();
-        break;
-      case Step::kDropCancel:
-        window.DropCancel();
-        break;
-      case Step::kShow:
-        break;
-    }
-    window.Show(Label(now.written, now.total), Steps(now.written, now.total));
+    present(now);
+  }
+  // The last report may come with the end, before the loop has seen it: a
+  // window that is up shows it, the whole bar, before it goes.
+  if (open_ && !ending_) {
+    const SaveWorker::Progress last = worker.Latest();
+    if (last.reports != shown && (!cancelled_ || last.pastStop)) present(last);
   }
   worker.Finish();
 }

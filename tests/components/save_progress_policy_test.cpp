@@ -79,7 +79,12 @@ class FakeWindow : public SaveProgressWindow {
   void Open() override { Record("open"); }
   void DropCancel() override { Record("drop cancel"); }
   void Show(const std::string& label, int steps) override {
-    Record(label + " at " + std::to_string(steps));
+    std::unique_lock lock(mutex_);
+    // Counted from before the call is seen, which lets the save go on.
+    const int until = wakes_ + std::exchange(showHeldForWakes_, 0);
+    calls_.push_back(label + " at " + std::to_string(steps));
+    changed_.notify_all();
+    changed_.wait(lock, [&] { return wakes_ >= until; });
   }
   // Time stands still here: only a wake ends a wait, so that the test alone
   // decides what happens when.
@@ -93,7 +98,14 @@ class FakeWindow : public SaveProgressWindow {
   void Wake() override {
     const std::lock_guard lock(mutex_);
     woken_ = true;
+    ++wakes_;
     changed_.notify_all();
+  }
+  // The next Show returns only after count more wakes, as a GUI thread
+  // slow to come back from drawing.
+  void HoldNextShowForWakes(int count) {
+    const std::lock_guard lock(mutex_);
+    showHeldForWakes_ = count;
   }
   bool OwnerRemains() override {
     const std::lock_guard lock(mutex_);
@@ -157,6 +169,8 @@ class FakeWindow : public SaveProgressWindow {
   bool cancelPressed_ = false;
   int cancelsTaken_ = 0;
   int untimedWaits_ = 0;
+  int wakes_ = 0;
+  int showHeldForWakes_ = 0;
 };
 
 TEST(SaveProgressPolicy, RunsASaveThatCannotStopAndFollowsIt) {
@@ -185,6 +199,24 @@ TEST(SaveProgressPolicy, RunsASaveThatCannotStopAndFollowsIt) {
       (std::vector<std::string>{
           "open", "Се зачувува: 100 од 988 MB at 101", "drop cancel",
           "Се зачувува: 300 од 988 MB\nОва зачувување не може да се прекине. at 303", "close"}));
+}
+
+TEST(SaveProgressPolicy, RunShowsTheLastReportThatCameWithTheEnd) {
+  SaveProgressPolicy policy(milliseconds(0));
+  FakeWindow window;
+  // The first report's showing takes until the last report and the end
+  // have woken the GUI thread: the save is done when it looks again.
+  window.HoldNextShowForWakes(2);
+  policy.Run(
+      kTotal,
+      [&](const listing::SaveProgress& report) {
+        report(100'000'000, kTotal);
+        window.AwaitCalls(2);  // open, and the first report
+        report(kTotal, kTotal);
+      },
+      window);
+  EXPECT_EQ(window.Calls(), (std::vector<std::string>{"open", "Се зачувува: 100 од 988 MB at 101",
+                                                      "Се зачувува: 988 од 988 MB at 1000"}));
 }
 
 TEST(SaveProgressPolicy, RunOpensNoWindowOnceAllIsWrittenAndWaitsForTheEnd) {

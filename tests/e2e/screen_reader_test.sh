@@ -244,7 +244,7 @@ say_all() {
   check "in order from $first, no number left out or read twice" read_in_order "$first"
   echo "say all read $LINES lines, $first to $LAST; the caret reads on from:"
   sed 's/^/  /' <<<"$CARET_TEXT"
-  check "nothing else is said meanwhile, no window that moved read as new text" \
+  check "nothing else is said meanwhile: no window that moved read as new text, no word of where the caret is" \
     test "$(said_during_say_all)" -eq 0
   after=$(sed -n 2p <<<"$CARET_TEXT" | grep -oE -- '-?[0-9]+' | head -n 1)
   press Down
@@ -299,12 +299,12 @@ start_orca() {
 }
 # Without a namespace, another Orca of this user (another build's test in
 # another chroot on the machine) is waited for: the tests end theirs within
-# minutes. Two tests that started theirs at once, and were each refused for
+# their bound, half an hour at the most. Two tests that started theirs at once, and were each refused for
 # the other's, try again after pauses of different lengths. A user's own
 # screen reader is waited for too but never replaced, and the test says so.
 other_orcas() { pgrep -u "$(id -u)" -x orca >/dev/null; }
 wait_for_other_orcas() {
-  eventually 240 eval '! other_orcas' || {
+  eventually 1800 eval '! other_orcas' || {
     echo "another Orca of this user runs on this machine, and no process namespace can be"
     echo "made to run the test's own beside it: $(pgrep -a -u "$(id -u)" -x orca | head -n 3)"
     exit 1
@@ -405,23 +405,6 @@ where_am_i_in_the_listing() {
   check "and after Up the one before it" at_line $((all - 1)) "$all"
   ALL=$all
 }
-# A say all (KP_Add) from the start reads on to LAST without a word of where
-# the caret is, whatever the caret and the position do meanwhile; Ctrl stops
-# it.
-said_aloud() { read_aloud | tail -n +"$((read_before + 1))" | grep -qE -- "(^|[^0-9])$1([^0-9]|\$)"; }
-say_all_without_the_position() {
-  press ctrl+Home
-  hear '[0-9]' || true
-  local from=$said
-  read_before=$(read_aloud | wc -l)
-  press KP_Add
-  check "say all reads the listing" eventually "${2:-60}" said_aloud "$1"
-  press Control_L
-  local during
-  during=$(spoken | tail -n +"$((from + 1))" | grep -c 'ред [0-9]' || true)
-  check "and says nothing of where the caret is meanwhile" test "$during" -eq 0
-}
-
 # The listing lower..upper read line by line, and selected.
 read_the_listing() {
   local lower=$1 upper=$2 line last
@@ -450,7 +433,6 @@ if [[ "$part" == short ]]; then
   back_to_the_area 100
   read_the_listing 1 100
   where_am_i_in_the_listing
-  say_all_without_the_position 100
 
   # A bound that is no number: the error box says why.
   press Tab
