@@ -528,8 +528,15 @@ if [[ "$part" == full-range ]]; then
   check "Esc stops it and the progress goes" windows_titled Тарвело 1
   check "the old file is as it was" test "$(cat "$work/big.txt")" == "OLD"
   check "and nothing is left beside it" test "$(ls -A "$work")" == "$before"
-  xdotool windowactivate --sync "$WINDOW" 2>/dev/null || true
-  key alt+F4
+  # Alt+F4 until the program ends: the save winds down after its window has
+  # gone, and a close that comes before it has returned does nothing, as
+  # during any save; a user presses again.
+  closed_by_alt_f4() {
+    xdotool windowactivate --sync "$WINDOW" 2>/dev/null || true
+    xdotool key alt+F4
+    eventually 10 process_ended "$PROGRAM_PID"
+  }
+  eventually "$X_WAIT" closed_by_alt_f4 || true
   wait_for_exit "$PROGRAM_PID"
   check "the program then ends with exit code 0" test "$EXIT_CODE" -eq 0
 fi
